@@ -1,0 +1,80 @@
+#include "metadata_service/xpc/Connection.h"
+
+#include "metadata_service/xpc/Message.h"
+
+#include <atomic>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace xpc {
+
+Connection::Connection(int socket) : _socket(socket) {}
+
+Connection::~Connection() {
+    invalidate();
+    if (_thread.joinable()) {
+        _thread.join();
+    }
+    ::close(_socket);
+}
+
+void Connection::setExportedObject(std::shared_ptr<KestroMetadataServiceProtocol> object) {
+    _exportedObject = std::move(object);
+}
+
+void Connection::resume() {
+    if (!_exportedObject || _thread.joinable()) {
+        return;
+    }
+    _thread = std::thread([this] { _serve(); });
+}
+
+void Connection::invalidate() {
+    ::shutdown(_socket, SHUT_RDWR);
+}
+
+void Connection::_serve() {
+    while (_serveOneRequest()) {
+    }
+    // The client sees the end at once, not when the listener gets round to
+    // releasing this object.
+    ::shutdown(_socket, SHUT_RDWR);
+    _finished = true;
+}
+
+bool Connection::_serveOneRequest() {
+    char prefix[kLengthPrefixSize];
+    if (readExactly(_socket, prefix, sizeof prefix) != ReadStatus::complete) {
+        return false;
+    }
+    const std::uint32_t length = decodeLength(prefix);
+    if (length > kMaximumRequestLength) {
+        (void)writeAll(_socket, std::string_view(&kAnswerNo, 1));
+        return false;
+    }
+    std::string body(length, '\0');
+    if (length > 0 && readExactly(_socket, body.data(), body.size()) != ReadStatus::complete) {
+        return false;
+    }
+    const auto request = decodeRequestBody(body);
+    if (!request) {
+        (void)writeAll(_socket, std::string_view(&kAnswerNo, 1));
+        return false;
+    }
+    // The answer is the first reply; a reply that never comes counts as NO,
+    // and one that comes after the call returned is dropped.
+    enum : int { unanswered = -1, no = 0, yes = 1 };
+    auto answer = std::make_shared<std::atomic<int>>(unanswered);
+    _exportedObject->setArtist(request->artist, request->coverImageURL, request->fileURL,
+                               [answer](bool result) {
+                                   int expected = unanswered;
+                                   answer->compare_exchange_strong(expected, result ? yes : no);
+                               });
+    int expected = unanswered;
+    answer->compare_exchange_strong(expected, no);
+    const bool result = answer->load() == yes;
+    return writeAll(_socket, std::string_view(result ? &kAnswerYes : &kAnswerNo, 1));
+}
+
+} // namespace xpc

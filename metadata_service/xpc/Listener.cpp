@@ -1,0 +1,96 @@
+#include "metadata_service/xpc/Listener.h"
+
+#include "metadata_service/xpc/Connection.h"
+#include "metadata_service/xpc/ListeningSocket.h"
+#include "metadata_service/xpc/ServiceSocket.h"
+#include "platform/foundation/Error.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace xpc {
+
+std::shared_ptr<Listener> Listener::serviceListener(std::string_view serviceName) {
+    if (const auto passed = activatedSocket()) {
+        return std::make_shared<Listener>(*passed);
+    }
+    const auto path = serviceSocketPath(serviceName);
+    return std::make_shared<Listener>(bindServiceSocket(path), path);
+}
+
+Listener::Listener(int listeningSocket, std::optional<std::filesystem::path> boundPath)
+    : _socket(listeningSocket), _wakeup(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      _boundPath(std::move(boundPath)) {
+    if (_wakeup < 0) {
+        throw foundation::Error(foundation::kPOSIXErrorDomain, errno,
+                                "Cannot create the listener's wake-up event.");
+    }
+}
+
+Listener::~Listener() {
+    _connections.clear();
+    if (_boundPath) {
+        ::unlink(_boundPath->c_str());
+    }
+    ::close(_socket);
+    ::close(_wakeup);
+}
+
+void Listener::resume() {
+    for (;;) {
+        pollfd fds[2] = {{_socket, POLLIN, 0}, {_wakeup, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            break;
+        }
+        if (fds[1].revents != 0) {
+            break;
+        }
+        if (fds[0].revents & (POLLERR | POLLNVAL)) {
+            break;
+        }
+        if (fds[0].revents & POLLIN) {
+            _accept();
+        }
+    }
+    for (auto& connection : _connections) {
+        connection->invalidate();
+    }
+    _connections.clear();
+}
+
+void Listener::invalidate() {
+    const std::uint64_t one = 1;
+    (void)!::write(_wakeup, &one, sizeof one);
+}
+
+void Listener::_accept() {
+    const int fd = ::accept4(_socket, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) {
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+            // Out of descriptors: give the running calls a moment to end
+            // instead of spinning on a socket that stays readable.
+            ::poll(nullptr, 0, 100);
+        }
+        return;
+    }
+    _reapFinishedConnections();
+    auto connection = std::make_unique<Connection>(fd);
+    const auto delegate = _delegate.lock();
+    if (delegate && delegate->shouldAcceptNewConnection(*this, *connection)) {
+        _connections.push_back(std::move(connection));
+    }
+}
+
+void Listener::_reapFinishedConnections() {
+    std::erase_if(_connections, [](const auto& connection) { return connection->isFinished(); });
+}
+
+} // namespace xpc
