@@ -14,6 +14,7 @@
 #include "interfaces/QZCore/QZPreferences.h"
 #include "interfaces/QZCore/QZRegex.h"
 #include "interfaces/QZCore/QZStringUtilities.h"
+#include "interfaces/QZCore/QZSystemInfo.h"
 #include "interfaces/QZCore/QZTime.h"
 #include "interfaces/QZCore/QZUpdateChecker.h"
 #include "interfaces/QZCore/QZWeakArray.h"

@@ -6,8 +6,10 @@
 #include <concepts>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -50,6 +52,39 @@ template <class T> [[nodiscard]] std::vector<T> distinct(const std::vector<T>& i
         }
     }
     return out;
+}
+
+// descriptionWithDefaultValue(_:): the text of a present value (a string as
+// it is, a number in decimal, a Value, URL or type with description() as
+// that), or `defaultText` for none.
+template <class T>
+[[nodiscard]] std::string descriptionWithDefaultValue(const std::optional<T>& value,
+                                                      std::string_view defaultText) {
+    if (!value) {
+        return std::string(defaultText);
+    }
+    const T& v = *value;
+    if constexpr (std::is_same_v<T, bool>) {
+        return v ? "true" : "false";
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        return std::to_string(v);
+    } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+        return std::string(std::string_view(v));
+    } else if constexpr (requires { v.absoluteString(); }) {
+        return v.absoluteString();
+    } else {
+        return v.description();
+    }
+}
+
+// The kit's dictionary merge: the entries of `other` are added to `base`,
+// replacing those of the same name.
+template <class K, class V>
+[[nodiscard]] std::map<K, V> merging(std::map<K, V> base, const std::map<K, V>& other) {
+    for (const auto& [key, value] : other) {
+        base.insert_or_assign(key, value);
+    }
+    return base;
 }
 
 // DispatchQueue.onMain(execute:) (runs on the main thread and waits) and
