@@ -10,7 +10,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kestro-metadata-client [--artist TEXT] [--cover IMAGE-FILE] [--socket PATH] MEDIA-FILE\n"
+    "usage: kestro-metadata-client [--artist TEXT] [--cover IMAGE-FILE] [--socket PATH] [--] MEDIA-FILE\n"
     "Prints YES and exits 0 when every requested change was saved, prints NO and exits 1 when not;\n"
     "exits 2 when the arguments are wrong or the service cannot be reached.\n";
 
@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
             } else {
                 socket = v;
             }
+        } else if (arg == "--" && i + 2 == argc && !media) {
+            media = std::string(argv[++i]);
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <exception>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -84,8 +85,13 @@ void Listener::_accept() {
     _reapFinishedConnections();
     auto connection = std::make_unique<Connection>(fd);
     const auto delegate = _delegate.lock();
-    if (delegate && delegate->shouldAcceptNewConnection(*this, *connection)) {
-        _connections.push_back(std::move(connection));
+    try {
+        if (delegate && delegate->shouldAcceptNewConnection(*this, *connection)) {
+            _connections.push_back(std::move(connection));
+        }
+    } catch (const std::exception&) {
+        // No thread for the connection (the system is out of them): this
+        // client is turned away, the listener goes on for the next.
     }
 }
 
