@@ -3,6 +3,7 @@
 #include "metadata_service/xpc/Message.h"
 
 #include <atomic>
+#include <exception>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -66,11 +67,15 @@ bool Connection::_serveOneRequest() {
     // and one that comes after the call returned is dropped.
     enum : int { unanswered = -1, no = 0, yes = 1 };
     auto answer = std::make_shared<std::atomic<int>>(unanswered);
-    _exportedObject->setArtist(request->artist, request->coverImageURL, request->fileURL,
-                               [answer](bool result) {
-                                   int expected = unanswered;
-                                   answer->compare_exchange_strong(expected, result ? yes : no);
-                               });
+    try {
+        _exportedObject->setArtist(request->artist, request->coverImageURL, request->fileURL,
+                                   [answer](bool result) {
+                                       int expected = unanswered;
+                                       answer->compare_exchange_strong(expected, result ? yes : no);
+                                   });
+    } catch (const std::exception&) {
+        // A failing call is a NO, never the end of the service.
+    }
     int expected = unanswered;
     answer->compare_exchange_strong(expected, no);
     const bool result = answer->load() == yes;
