@@ -6,7 +6,9 @@
 // are captured, inherited or discarded. No descriptor of ours leaks into it.
 //
 // A Process object owns its child: destroying it while the child still runs
-// kills the child (SIGKILL) and reaps it, so nothing is left behind.
+// kills the child (SIGKILL) and reaps it, so nothing is left behind, unless
+// killsChildOnDestruction is off (helpers such as an opener that starts a
+// browser): then the child runs on and is reaped in the background.
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/RunLoop.h"
@@ -41,8 +43,8 @@ public:
     struct Result {
         int terminationStatus = 0; // the exit code, or the signal number
         TerminationReason terminationReason = TerminationReason::exit;
-        std::string standardOutput; // captured bytes
-        std::string standardError;
+        std::string standardOutput{}; // captured bytes
+        std::string standardError{};
         bool timedOut = false; // run() stopped the child because its time was up
 
         [[nodiscard]] bool succeeded() const {
@@ -55,14 +57,15 @@ public:
 
     // Configuration, read by launch().
     std::filesystem::path executablePath; // used as given; see findExecutable() for names
-    std::vector<std::string> arguments;   // after argv[0], which is executablePath
+    std::vector<std::string> arguments{}; // after argv[0], which is executablePath
     // The whole environment of the child as NAME=value pairs; nullopt: ours.
-    std::optional<std::map<std::string, std::string>> environment;
-    std::optional<std::filesystem::path> currentDirectory; // nullopt: ours
-    std::optional<std::string> standardInputData;          // written to the child, then closed
-    Input standardInput = Input::null;                     // when standardInputData is not set
+    std::optional<std::map<std::string, std::string>> environment{};
+    std::optional<std::filesystem::path> currentDirectory{}; // nullopt: ours
+    std::optional<std::string> standardInputData{};          // written to the child, then closed
+    Input standardInput = Input::null;                       // when standardInputData is not set
     Output standardOutput = Output::capture;
     Output standardError = Output::capture;
+    bool killsChildOnDestruction = true;
     // Called once, on `queue`, after the child ended and its output was read.
     // Not called when the Process is destroyed first.
     void setTerminationHandler(DispatchQueue& queue, std::function<void(const Result&)> handler);
@@ -105,7 +108,7 @@ public:
 
 private:
     struct Child;
-    std::shared_ptr<Child> _child;
+    std::shared_ptr<Child> _child{};
     DispatchQueue* _handlerQueue = nullptr;
     std::function<void(const Result&)> _handler;
 };

@@ -70,7 +70,7 @@ public:
     bool operator==(const HTTPHeaderFields&) const = default;
 
 private:
-    std::vector<Field> _fields;
+    std::vector<Field> _fields{};
 };
 
 struct URLRequest {
@@ -78,8 +78,8 @@ struct URLRequest {
 
     URL url;
     std::string httpMethod = "GET";
-    HTTPHeaderFields allHTTPHeaderFields;
-    Data httpBody;
+    HTTPHeaderFields allHTTPHeaderFields{};
+    Data httpBody{};
     // Seconds without any progress (connecting, sending or receiving) after
     // which the transfer fails with kURLErrorTimedOut.
     TimeInterval timeoutInterval = 60.0;
@@ -99,12 +99,14 @@ struct URLRequest {
 };
 
 struct HTTPURLResponse {
+    explicit HTTPURLResponse(URL url) : url(std::move(url)) {}
+
     URL url; // after redirects
     int statusCode = 0;
-    HTTPHeaderFields allHeaderFields; // of the final response only
+    HTTPHeaderFields allHeaderFields{}; // of the final response only
     std::int64_t expectedContentLength = -1;
-    std::optional<std::string> mimeType;         // lower-case, parameters removed
-    std::optional<std::string> textEncodingName; // the "charset" parameter, lower-case
+    std::optional<std::string> mimeType{};         // lower-case, parameters removed
+    std::optional<std::string> textEncodingName{}; // the "charset" parameter, lower-case
 
     [[nodiscard]] std::optional<std::string> value(std::string_view field) const {
         return allHeaderFields.value(field);
@@ -114,9 +116,9 @@ struct HTTPURLResponse {
 // What a data task ends with. `data` is empty when `error` is set; `response`
 // is set whenever a response head arrived (also when a later part failed).
 struct URLSessionResult {
-    Data data;
-    std::optional<HTTPURLResponse> response;
-    std::optional<Error> error;
+    Data data{};
+    std::optional<HTTPURLResponse> response{};
+    std::optional<Error> error{};
 
     [[nodiscard]] std::string text() const { return {data.begin(), data.end()}; }
 };
@@ -149,7 +151,7 @@ private:
     // Hands the result to the completion exactly once; later calls do nothing.
     void complete(URLSessionResult result);
 
-    std::weak_ptr<URLSession> _session;
+    std::weak_ptr<URLSession> _session{};
     const URLRequest _request;
     const std::uint64_t _identifier;
     DispatchQueue* const _queue; // null: the completion runs on the session's thread
@@ -162,10 +164,10 @@ class URLSession : public std::enable_shared_from_this<URLSession> {
 public:
     struct Configuration {
         // Added to every request that does not set the same field itself.
-        HTTPHeaderFields httpAdditionalHeaders;
+        HTTPHeaderFields httpAdditionalHeaders{};
         // e.g. "http://proxy:3128" or "socks5h://127.0.0.1:1080"; empty: none
         // beyond what the environment's proxy variables say.
-        std::string proxy;
+        std::string proxy{};
     };
 
     // The process-wide session; it lives until the process ends.
@@ -203,7 +205,7 @@ private:
     void cancel(const std::shared_ptr<URLSessionDataTask>& task);
 
     Configuration _configuration;
-    std::unique_ptr<Engine> _engine;
+    std::unique_ptr<Engine> _engine{};
 };
 
 } // namespace foundation

@@ -50,19 +50,19 @@ public:
     [[nodiscard]] auto end() const { return _fields.end(); }
 
 private:
-    std::vector<Field> _fields;
+    std::vector<Field> _fields{};
 };
 
 class LoopbackHTTPServer {
 public:
     struct Request {
-        std::string method;
-        std::string target;  // as sent: path and query, still percent-encoded
-        std::string path;    // target before "?", still percent-encoded
-        std::string query;   // after "?", without it; empty when absent
-        std::string version; // "HTTP/1.1"
-        HTTPHeaders headers;
-        std::string body;             // after any chunked transfer coding was removed
+        std::string method{};
+        std::string target{};  // as sent: path and query, still percent-encoded
+        std::string path{};    // target before "?", still percent-encoded
+        std::string query{};   // after "?", without it; empty when absent
+        std::string version{}; // "HTTP/1.1"
+        HTTPHeaders headers{};
+        std::string body{};           // after any chunked transfer coding was removed
         std::uint64_t connection = 0; // 1 for the first connection, 2 for the next, ...
         std::uint64_t sequence = 0;   // 1 for the first request the server received, ...
 
@@ -77,9 +77,9 @@ public:
 
     struct Response {
         int status = 200;
-        std::string reason; // empty: the usual phrase for `status`
-        HTTPHeaders headers;
-        std::string body;
+        std::string reason{}; // empty: the usual phrase for `status`
+        HTTPHeaders headers{};
+        std::string body{};
         // Content-Length is added unless given in `headers`, unless `chunked`
         // or `omitContentLength` (then the body ends when the connection closes).
         bool chunked = false;
@@ -88,12 +88,12 @@ public:
         double delayBeforeHeaders = 0;
         // Send the head and this many bytes of the body, then close the
         // connection: a transfer cut in the middle.
-        std::optional<std::size_t> closeAfterBodyBytes;
+        std::optional<std::size_t> closeAfterBodyBytes{};
         // Send the head and this many bytes of the body, then send nothing
         // more until the client goes away or the server stops: a stalled peer.
-        std::optional<std::size_t> stallAfterBodyBytes;
+        std::optional<std::size_t> stallAfterBodyBytes{};
         // A cap on the body's pace, in bytes per second.
-        std::optional<double> bytesPerSecond;
+        std::optional<double> bytesPerSecond{};
         // Close the connection after this response even with keep-alive.
         bool closeConnection = false;
 
@@ -107,24 +107,24 @@ public:
 
     // A fixed body served with the usual headers.
     struct StaticBody {
-        std::string body;
+        std::string body{};
         std::string contentType = "application/octet-stream";
-        std::optional<std::string> contentDisposition;
+        std::optional<std::string> contentDisposition{};
         // Honour "Range: bytes=..." with 206 and Content-Range, or 416 with
         // "Content-Range: bytes */<size>" when it cannot be satisfied; one
         // range only (a list of ranges gets the whole body). Also sends
         // "Accept-Ranges: bytes". An If-Range that matches neither `etag` nor
         // `lastModified` gets the whole body.
         bool supportsRanges = true;
-        std::optional<std::string> etag;
-        std::optional<std::string> lastModified;
-        HTTPHeaders extraHeaders;
-        std::optional<double> bytesPerSecond;
+        std::optional<std::string> etag{};
+        std::optional<std::string> lastModified{};
+        HTTPHeaders extraHeaders{};
+        std::optional<double> bytesPerSecond{};
         // Cut the body after this many bytes (of what this response sends)...
-        std::optional<std::size_t> closeAfterBodyBytes;
+        std::optional<std::size_t> closeAfterBodyBytes{};
         // ...for the first `cutRequests` requests of the route only (0: for all).
         unsigned cutRequests = 0;
-        std::optional<std::size_t> stallAfterBodyBytes;
+        std::optional<std::size_t> stallAfterBodyBytes{};
     };
 
     struct Options {
@@ -170,13 +170,16 @@ public:
     [[nodiscard]] std::size_t requestCount() const;
     [[nodiscard]] std::size_t connectionCount() const; // accepted so far
     void clearRequests();
+    // Runs the main run loop (on the main thread) until at least `count`
+    // requests arrived or `timeoutSeconds` of real time passed; whether they did.
+    bool waitForRequests(std::size_t count, double timeoutSeconds = 10);
 
     LoopbackHTTPServer(const LoopbackHTTPServer&) = delete;
     LoopbackHTTPServer& operator=(const LoopbackHTTPServer&) = delete;
 
 private:
     struct State;
-    std::shared_ptr<State> _s;
+    std::shared_ptr<State> _s{};
 };
 
 } // namespace testsupport
