@@ -1,10 +1,13 @@
 #include "platform/foundation/URLSession.h"
 
+#include "platform/foundation/Process.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/LoopbackHTTPServer.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 using foundation::Data;
@@ -336,4 +339,56 @@ TEST(URLSessionTests, DestroyingASessionCancelsItsTasks) {
     }
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return outcome->calls > 0; }, 10));
     EXPECT_EQ(errorCode(*outcome), foundation::kURLErrorCancelled);
+}
+
+TEST(URLSessionTests, UntrustedCertificatesAreRefused) {
+    auto openssl = foundation::findExecutable("openssl");
+    if (!openssl) {
+        GTEST_SKIP() << "openssl is not installed";
+    }
+    testsupport::TemporaryFolder folder;
+    auto made =
+        foundation::Process::run(*openssl,
+                                 {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                                  "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
+                                  (folder / "key.pem").string(), "-out", (folder / "cert.pem").string()},
+                                 std::nullopt, 60);
+    ASSERT_TRUE(made.succeeded()) << made.standardError;
+
+    // A free port for the TLS server: bind one, note it, let it go.
+    std::uint16_t port = 0;
+    {
+        Server probe;
+        probe.start();
+        port = probe.port();
+    }
+    foundation::Process tlsServer;
+    tlsServer.executablePath = *openssl;
+    tlsServer.arguments = {"s_server",
+                           "-quiet",
+                           "-www",
+                           "-accept",
+                           "127.0.0.1:" + std::to_string(port),
+                           "-cert",
+                           (folder / "cert.pem").string(),
+                           "-key",
+                           (folder / "key.pem").string()};
+    tlsServer.standardOutput = foundation::Process::Output::discard;
+    tlsServer.standardError = foundation::Process::Output::discard;
+    tlsServer.launch();
+
+    const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/";
+    URLRequest request = requestFor(url);
+    request.timeoutInterval = 5;
+    foundation::URLSessionResult result;
+    // Until the server listens, connections are refused; retry within a bound.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    do {
+        result = URLSession::shared()->synchronousDataTask(request);
+    } while (result.error && result.error->code == foundation::kURLErrorCannotConnectToHost &&
+             std::chrono::steady_clock::now() < deadline);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->code, foundation::kURLErrorServerCertificateUntrusted)
+        << result.error->failureReason;
+    EXPECT_FALSE(result.response);
 }
