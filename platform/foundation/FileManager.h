@@ -1,6 +1,7 @@
 #pragma once
 // Files and folders, the platform's standard folders mapped once to XDG, and
-// the POSIX user database. Failing operations throw foundation::Error.
+// the POSIX user database. Failing operations throw foundation::Error
+// (kPOSIXErrorDomain, the errno as code, a description naming the file).
 #include "platform/foundation/Date.h"
 #include "platform/foundation/Value.h"
 
@@ -33,7 +34,7 @@ public:
     void removeItem(const fs::path& path) const;  // recursive; throws when absent
     void copyItem(const fs::path& from, const fs::path& to) const;  // throws when `to` exists
     void moveItem(const fs::path& from, const fs::path& to) const;  // throws when `to` exists
-    [[nodiscard]] std::vector<fs::path> contentsOfDirectory(const fs::path& path) const;  // sorted
+    [[nodiscard]] std::vector<fs::path> contentsOfDirectory(const fs::path& path) const;  // full paths, sorted
     [[nodiscard]] FileAttributes attributesOfItem(const fs::path& path) const;
     [[nodiscard]] std::optional<Data> extendedAttribute(const fs::path& path, const std::string& name) const;
     void setExtendedAttribute(const fs::path& path, const std::string& name, const Data& value) const;
@@ -56,7 +57,7 @@ fs::path caches();               // $XDG_CACHE_HOME, else ~/.cache
 fs::path state();                // $XDG_STATE_HOME, else ~/.local/state
 fs::path downloads();            // XDG_DOWNLOAD_DIR from user-dirs.dirs, else ~/Downloads
 fs::path temporary();            // $TMPDIR, else /tmp
-fs::path runtime();              // $XDG_RUNTIME_DIR, else /tmp/kestro-<uid>; created with mode 0700
+fs::path runtime();              // $XDG_RUNTIME_DIR, else <temporary>/kestro-<uid>, created with mode 0700
 fs::path groupContainer(const std::string& groupIdentifier);  // <applicationSupport>/group-containers/<id>
 }  // namespace folders
 

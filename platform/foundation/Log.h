@@ -2,6 +2,7 @@
 // The application log: one line per call, appended to a file under the XDG
 // state folder and, when asked, echoed to standard error. Thread-safe.
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,7 +10,9 @@
 namespace foundation::log {
 
 void write(std::string_view line);
-void setFile(const std::filesystem::path& file);  // default: <state>/Kestro/Kestro.log
+// Default (also after an empty path): <state>/Kestro/Kestro.log.
+void setFile(const std::filesystem::path& file);
+[[nodiscard]] std::filesystem::path file();  // where lines go now
 void setEchoToStandardError(bool echo);
 
 // Records every line written while it lives (tests).
@@ -23,6 +26,11 @@ public:
 
     Capture(const Capture&) = delete;
     Capture& operator=(const Capture&) = delete;
+
+    struct State;
+
+private:
+    std::shared_ptr<State> _state;
 };
 
 }  // namespace foundation::log

@@ -37,8 +37,9 @@ public:
     NotificationCenter(const NotificationCenter&) = delete;
     NotificationCenter& operator=(const NotificationCenter&) = delete;
 
+    struct State;  // opaque; named here so tokens can outlive the center
+
 private:
-    struct State;
     std::shared_ptr<State> _s;
 };
 

@@ -50,14 +50,21 @@ public:
     // Runs until stop(). With the wall clock it waits for work or timers.
     void run();
     void stop();
+    // stop() for signal handlers: async-signal-safe, takes no lock and
+    // allocates nothing; the loop notices within a moment.
+    void stopFromSignal() noexcept;
     // Nested waits and modal runs: runs until `date` (a virtual clock moves to it).
     void runUntilDate(Date date);
     // Runs posted and due work until `condition` holds or `realTimeout` seconds
-    // of real time have passed, waiting for work posted by other threads. A
-    // virtual clock does not move. Returns whether the condition held.
+    // of real time have passed, waiting for work posted by other threads (and
+    // looking at `condition` every few milliseconds). A virtual clock does not
+    // move. Returns whether the condition held.
     bool runUntil(const std::function<bool()>& condition, TimeInterval realTimeout);
 
     [[nodiscard]] std::size_t pendingCount() const;
+    // The most items one runUntilIdle() runs beyond those already waiting, so
+    // work that keeps re-posting itself cannot hang the caller.
+    static constexpr std::size_t kMaxPostedItemsPerTurn = 100000;
 
     RunLoop(const RunLoop&) = delete;
     RunLoop& operator=(const RunLoop&) = delete;
@@ -90,8 +97,20 @@ public:
 
     virtual ~DispatchQueue();
 
+    DispatchQueue(const DispatchQueue&) = delete;
+    DispatchQueue& operator=(const DispatchQueue&) = delete;
+
 protected:
     DispatchQueue() = default;
+    // Hands `work` to the queue's threads (or the main run loop).
+    virtual void enqueue(std::function<void()> work) = 0;
+    // Whether running `work` inline from the calling thread is what sync() means.
+    [[nodiscard]] virtual bool runsSyncInline() const = 0;
+    // Something that enqueues on this queue and stays usable after the queue
+    // object is gone, for work that is handed over later.
+    [[nodiscard]] virtual std::function<void(std::function<void()>)> sink() const = 0;
+    bool _isMain = false;
+    std::string _label;
 };
 
 // Runs `work` on the main thread and returns when it is done.
@@ -107,6 +126,8 @@ public:
     static std::shared_ptr<Timer> scheduledTimer(TimeInterval interval, bool repeats, Block block);
 
     void invalidate();
+    // Runs the block now; a repeating timer keeps its schedule, a one-shot
+    // timer is done afterwards, as if it had fired on time.
     void fire();
     [[nodiscard]] bool isValid() const { return _valid; }
     [[nodiscard]] TimeInterval timeInterval() const { return _interval; }
@@ -118,12 +139,15 @@ public:
 
 private:
     void arm();
+    void fireScheduled();
+    void runBlock();
     TimeInterval _interval;
     bool _repeats;
     Block _block;
     bool _valid = true;
     Date _fireDate;
     std::uint64_t _scheduledId = 0;
+    int _firingDepth = 0;  // the block is running (fire() may nest)
 };
 
 }  // namespace foundation
