@@ -154,6 +154,20 @@ void PopUpButton::performClick() {
     }
     auto menu = _popUpMenu;
     menu->prepareForDisplay();
+    if (menu->autoenablesItems()) {
+        // Items without an action of their own stand for a choice of the
+        // button, so they are enabled like the button (validators still apply).
+        for (const auto& item : menu->items()) {
+            if (item->isSeparatorItem() || item->hasAction() || item->hasSubmenu()) {
+                continue;
+            }
+            bool enabled = true;
+            if (item->validator()) {
+                enabled = item->validator()(*item);
+            }
+            item->setEnabled(enabled);
+        }
+    }
     std::shared_ptr<MenuItem> chosen = Application::shared()->modalPresenter().popUpMenu(*menu, this, {0, 0});
     menu->didClose();
     if (!chosen || !chosen->isEnabled()) {

@@ -3,7 +3,9 @@
 // through the modal presenter; a chosen item becomes the selection (pop-up
 // mode, where the selected item's state is on and the others' off), then the
 // item's own action runs when it has one, else the button's action — as on the
-// platform. addItem(title) first removes an item with the same title.
+// platform. Items without an action of their own are enabled when the menu
+// opens (they stand for the button's choice). addItem(title) first removes an
+// item with the same title.
 #include "platform/appkit/Button.h"
 
 #include <cstdint>
