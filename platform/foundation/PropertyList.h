@@ -1,7 +1,11 @@
 #pragma once
-// Property lists in the platform's XML and binary formats, read and written
-// through libplist. Booleans, integers and reals stay apart; dates and data
-// round-trip. Hostile input is refused with an Error, never a crash.
+// Property lists in the platform's XML and binary formats. Binary input and
+// all output go through libplist; XML input is read with pugixml, which is
+// strict where libplist's reader is not. Booleans, integers and reals stay
+// apart; dates and data round-trip (XML keeps dates to the second and cannot
+// carry control characters other than tab and line breaks; libplist keeps
+// dates between 1933 and 2069 and clamps others). Hostile input is refused
+// with an Error, never a crash.
 #include "platform/foundation/Error.h"
 #include "platform/foundation/Value.h"
 
