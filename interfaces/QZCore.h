@@ -3,7 +3,8 @@
 // preference properties, localisation, logging, build facts and the
 // application-state report, weak observer lists, the help book, CSV reading,
 // XPath text, query strings, digests, durations, regular expressions,
-// version comparison and the exception catcher. One header per type lives in
+// version comparison, user-agent texts, machine facts and the exception
+// catcher. One header per type lives in
 // interfaces/QZCore/; this header brings them all in.
 #include "interfaces/QZCore/HelpBookManager.h"
 #include "interfaces/QZCore/Localized.h"
@@ -17,5 +18,6 @@
 #include "interfaces/QZCore/QZSystemInfo.h"
 #include "interfaces/QZCore/QZTime.h"
 #include "interfaces/QZCore/QZUpdateChecker.h"
+#include "interfaces/QZCore/QZUserAgent.h"
 #include "interfaces/QZCore/QZWeakArray.h"
 #include "interfaces/QZCore/QZXMLNode.h"

@@ -70,10 +70,20 @@ std::optional<foundation::RegularExpressionMatch> firstMatch(const foundation::R
     }
 }
 
+// An empty pattern matches every text: as a site rule it would claim every
+// link, so it is refused like a pattern that does not compile.
+std::string checked(std::string_view pattern) {
+    if (pattern.empty()) {
+        throw foundation::Error(foundation::kCocoaErrorDomain, foundation::kRegularExpressionPatternError,
+                                "The value “” is invalid.", "empty pattern");
+    }
+    return translated(pattern);
+}
+
 } // namespace
 
 QZRegex::QZRegex(std::string_view pattern, unsigned options)
-    : _pattern(pattern), _options(options), _expression(translated(pattern), options) {}
+    : _pattern(pattern), _options(options), _expression(checked(pattern), options) {}
 
 const std::string& QZRegex::pattern() const {
     return _pattern;

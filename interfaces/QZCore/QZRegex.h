@@ -26,7 +26,8 @@ public:
     };
 
     // initWithPattern:andOptions:. Throws foundation::Error (kCocoaErrorDomain,
-    // foundation::kRegularExpressionPatternError) for a pattern it rejects.
+    // foundation::kRegularExpressionPatternError) for a pattern it rejects;
+    // the empty pattern is rejected too (it would match every text).
     QZRegex(std::string_view pattern, unsigned options);
 
     [[nodiscard]] const std::string& pattern() const;
