@@ -4,8 +4,8 @@
 // application-state report, weak observer lists, the help book, CSV reading,
 // XPath text, query strings, digests, durations, regular expressions,
 // version comparison, user-agent texts, machine facts and the exception
-// catcher. One header per type lives in
-// interfaces/QZCore/; this header brings them all in.
+// catcher. One header per type lives in interfaces/QZCore/; this header
+// brings them all in.
 #include "interfaces/QZCore/HelpBookManager.h"
 #include "interfaces/QZCore/Localized.h"
 #include "interfaces/QZCore/QZAppSetup.h"
