@@ -678,7 +678,17 @@ void Timer::fireScheduled() {
     if (!_valid) {
         return;
     }
-    runBlock();
+    try {
+        runBlock();
+    } catch (...) {
+        // A block that throws once keeps its schedule; the loop reports it.
+        rearm();
+        throw;
+    }
+    rearm();
+}
+
+void Timer::rearm() {
     if (!_valid) {
         return;
     }

@@ -140,6 +140,7 @@ public:
 private:
     void arm();
     void fireScheduled();
+    void rearm();
     void runBlock();
     TimeInterval _interval;
     bool _repeats;

@@ -1,8 +1,11 @@
 #include "platform/foundation/RunLoop.h"
 
+#include "platform/foundation/Log.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 using foundation::Date;
@@ -116,5 +119,22 @@ TEST(Timer, ZeroIntervalRepeatingTimerDoesNotSpinForever) {
     RunLoop::main().advance(0.01);
     EXPECT_GT(firings, 0);
     EXPECT_LE(firings, 101);
+    timer->invalidate();
+}
+
+TEST(Timer, ABlockThatThrowsIsReportedAndKeepsItsSchedule) {
+    foundation::log::Capture capture;
+    int firings = 0;
+    auto timer = Timer::scheduledTimer(1, true, [&](Timer&) {
+        if (++firings == 1) {
+            throw std::runtime_error("disk full");
+        }
+    });
+    bool laterWorkRan = false;
+    RunLoop::main().schedule(RunLoop::main().now().addingTimeInterval(1.5), [&] { laterWorkRan = true; });
+    RunLoop::main().advance(3);
+    EXPECT_EQ(firings, 3);
+    EXPECT_TRUE(laterWorkRan);
+    EXPECT_TRUE(capture.contains("disk full"));
     timer->invalidate();
 }
