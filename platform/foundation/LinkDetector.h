@@ -14,7 +14,7 @@
 //     followed by text containing "@".
 // - It runs to the first byte that cannot be in a link: ASCII control
 //   characters and space, `<`, `>`, `"`, backtick, `\`, `^`, `{`, `}`, `|`,
-//   and the Unicode separators and quotes U+00A0, U+2000…U+200B, U+2028,
+//   and the Unicode separators and quotes U+0085, U+00A0, U+2000…U+200B, U+2028,
 //   U+2029, U+202F, U+205F, U+3000, “ ” ‘ ’ « ».
 // - Then, repeatedly, until nothing changes: a trailing ". , ; : ! ? '" is
 //   dropped, and a trailing ")", "]" is dropped when the link holds more of

@@ -97,8 +97,13 @@ public:
     ~RegularExpression();
 
 private:
+    friend class RegularExpressionMatch;
     struct Compiled;
     RegularExpression() = default;
+    static RegularExpressionMatch makeMatch(std::vector<TextRange> ranges,
+                                            std::vector<std::optional<std::string>> texts,
+                                            std::shared_ptr<const Compiled> compiled);
+    static std::optional<std::size_t> groupNumber(const void* compiled, std::string_view name);
     std::shared_ptr<const Compiled> _compiled;
     double _timeLimit = kDefaultTimeLimit;
 };
