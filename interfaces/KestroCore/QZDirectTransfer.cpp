@@ -1,0 +1,451 @@
+#include "interfaces/KestroCore/QZDirectTransfer.h"
+
+#include "interfaces/KestroCore/QZPathUtilities.h"
+#include "platform/foundation/RunLoop.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr curl_off_t kProgressIntervalMicroseconds = 250000;
+
+void syncFolder(const std::filesystem::path& folder) {
+    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+std::string errnoText(int err) {
+    return std::strerror(err);
+}
+
+} // namespace
+
+QZDirectTransfer::QZDirectTransfer(Request request, std::weak_ptr<Sink> sink)
+    : _request(std::move(request)), _sink(std::move(sink)), _current(_request.url) {}
+
+QZDirectTransfer::~QZDirectTransfer() {
+    closeFile();
+    if (_headers) {
+        curl_slist_free_all(_headers);
+    }
+}
+
+void QZDirectTransfer::cancel(bool keepPartial) {
+    _keepPartialOnCancel.store(keepPartial);
+    requestCancel();
+}
+
+void QZDirectTransfer::closeFile() {
+    if (_fd >= 0) {
+        ::close(_fd);
+        _fd = -1;
+    }
+}
+
+void QZDirectTransfer::removePartial() {
+    std::error_code ec;
+    std::filesystem::remove(_request.partialPath, ec);
+}
+
+bool QZDirectTransfer::configure(CURL* easy) {
+    _easy = easy;
+    _mode = Mode::waiting;
+    _head.reset();
+    _errorText.clear();
+    if (_headers) {
+        curl_slist_free_all(_headers);
+        _headers = nullptr;
+    }
+
+    if (_fd < 0) {
+        // O_NOFOLLOW: a link planted where the partial file goes is not followed.
+        _fd = ::open(_request.partialPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (_fd < 0) {
+            const int err = errno;
+            end({Outcome::Kind::failed,
+                 {},
+                 QZError(QZError::ErrorType::noDestination,
+                         "The file could not be created in the destination folder (" + errnoText(err) + ")."),
+                 0,
+                 {}});
+            return false;
+        }
+    }
+    struct stat st {};
+    if (::fstat(_fd, &st) != 0) {
+        const int err = errno;
+        closeFile();
+        end({Outcome::Kind::failed,
+             {},
+             QZError(QZError::ErrorType::fileSystemError,
+                     "The partial file could not be read (" + errnoText(err) + ")."),
+             0,
+             {}});
+        return false;
+    }
+    _offset = st.st_size;
+    _written = _offset;
+
+    qzhttp::applyCommonOptions(easy);
+    curl_easy_setopt(easy, CURLOPT_URL, _current.absoluteString().c_str());
+    if (_offset > 0) {
+        _headers = curl_slist_append(_headers, ("Range: bytes=" + std::to_string(_offset) + "-").c_str());
+        if (_request.validator && qzhttp::isSafeHeaderValue(*_request.validator)) {
+            _headers = curl_slist_append(_headers, ("If-Range: " + *_request.validator).c_str());
+        }
+    }
+    if (_request.cookieHeader && !_request.cookieHeader->empty() &&
+        qzhttp::isSafeHeaderValue(*_request.cookieHeader) && qzhttp::isSameOrigin(_current, _request.url)) {
+        _headers = curl_slist_append(_headers, ("Cookie: " + *_request.cookieHeader).c_str());
+    }
+    if (_headers) {
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, _headers);
+    }
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &QZDirectTransfer::headerCallback);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &QZDirectTransfer::writeCallback);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &QZDirectTransfer::progressCallback);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 512L * 1024L);
+    if (_request.maxBytesPerSecond && *_request.maxBytesPerSecond > 0) {
+        curl_easy_setopt(easy, CURLOPT_MAX_RECV_SPEED_LARGE,
+                         static_cast<curl_off_t>(*_request.maxBytesPerSecond));
+    }
+    _lastReport = -1;
+    return true;
+}
+
+size_t QZDirectTransfer::headerCallback(char* data, size_t size, size_t count, void* self) {
+    auto* t = static_cast<QZDirectTransfer*>(self);
+    if (t->isCancelRequested()) {
+        return 0;
+    }
+    if (t->_head.addLine(std::string_view(data, size * count))) {
+        t->onHeadComplete(t->_easy);
+    }
+    return size * count;
+}
+
+void QZDirectTransfer::onHeadComplete(CURL*) {
+    const long status = _head.status();
+    if (status >= 100 && status < 200) {
+        return; // an interim answer; the real head follows
+    }
+    if (qzhttp::isRedirectStatus(status)) {
+        _mode = Mode::redirect;
+        return;
+    }
+    if (status == 200) {
+        if (_offset > 0) {
+            // The server sent the whole entity: start the file again from zero.
+            if (::ftruncate(_fd, 0) != 0) {
+                _mode = Mode::fileError;
+                _errorText = errnoText(errno);
+                return;
+            }
+            _offset = 0;
+        }
+        _written = 0;
+        _expected = _head.contentLength();
+        _mode = Mode::accept;
+        _request.validator.reset();
+        if (auto etag = _head.value("etag"); etag && etag->rfind("W/", 0) != 0) {
+            _request.validator = *etag;
+        } else if (auto modified = _head.value("last-modified")) {
+            _request.validator = *modified;
+        }
+    } else if (status == 206) {
+        const auto range = qzhttp::parseContentRange(_head.value("content-range").value_or(""));
+        if (_offset > 0 && range && range->first == _offset) {
+            _mode = Mode::accept;
+            if (range->total >= 0) {
+                _expected = range->total;
+            } else if (_head.contentLength() >= 0) {
+                _expected = _offset + _head.contentLength();
+            } else {
+                _expected = -1;
+            }
+        } else {
+            _mode = Mode::restartFromZero;
+            return;
+        }
+    } else if (status == 416 && _offset > 0) {
+        const auto total = qzhttp::parseUnsatisfiedRangeTotal(_head.value("content-range").value_or(""));
+        _mode = (total && *total == _offset) ? Mode::alreadyComplete : Mode::restartFromZero;
+        return;
+    } else {
+        _mode = Mode::httpError;
+        _errorText = "The server answered with status " + std::to_string(status) + ".";
+        return;
+    }
+
+    _contentType = _head.value("content-type").value_or("");
+    if (auto disposition = _head.value("content-disposition")) {
+        if (auto name = QZPathUtilities::fileNameFromContentDisposition(*disposition)) {
+            _suggestedName = name;
+        }
+    }
+    if (auto sink = _sink.lock()) {
+        sink->transferDidReceiveResponse(
+            {_suggestedName, _contentType, _expected, _request.validator, _current});
+    }
+}
+
+size_t QZDirectTransfer::writeCallback(char* data, size_t size, size_t count, void* self) {
+    auto* t = static_cast<QZDirectTransfer*>(self);
+    const size_t n = size * count;
+    if (t->isCancelRequested() || t->_mode != Mode::accept) {
+        // Bodies of errors and redirects are never written to the file.
+        return 0;
+    }
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t w =
+            ::pwrite(t->_fd, data + done, n - done, t->_written + static_cast<std::int64_t>(done));
+        if (w < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            t->_mode = Mode::fileError;
+            t->_errorText = errnoText(errno);
+            t->_written += static_cast<std::int64_t>(done);
+            return 0;
+        }
+        done += static_cast<size_t>(w);
+    }
+    t->_written += static_cast<std::int64_t>(n);
+    t->maybeReportProgress(t->_easy, false);
+    return n;
+}
+
+int QZDirectTransfer::progressCallback(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* t = static_cast<QZDirectTransfer*>(self);
+    if (t->isCancelRequested()) {
+        return 1;
+    }
+    if (t->_mode == Mode::accept) {
+        t->maybeReportProgress(t->_easy, false);
+    }
+    return 0;
+}
+
+void QZDirectTransfer::maybeReportProgress(CURL* easy, bool force) {
+    curl_off_t now = 0;
+    curl_easy_getinfo(easy, CURLINFO_TOTAL_TIME_T, &now);
+    if (!force && _lastReport >= 0 && now - _lastReport < kProgressIntervalMicroseconds) {
+        return;
+    }
+    _lastReport = now;
+    curl_off_t speed = 0;
+    curl_easy_getinfo(easy, CURLINFO_SPEED_DOWNLOAD_T, &speed);
+    if (auto sink = _sink.lock()) {
+        sink->transferDidProgress(_written, _expected, static_cast<double>(speed));
+    }
+}
+
+bool QZDirectTransfer::retryOrFail(const std::string& reason) {
+    if (_retries < _request.transientRetries) {
+        ++_retries;
+        return true;
+    }
+    closeFile();
+    // What arrived stays: another attempt continues from it.
+    end({Outcome::Kind::failed,
+         {},
+         QZError(QZError::ErrorType::tryAgain,
+                 "The connection to the server was lost (" + reason +
+                     "). Try again to continue the download.",
+                 true, reason),
+         _written,
+         _contentType});
+    return false;
+}
+
+bool QZDirectTransfer::finished(CURL* easy, CURLcode result) {
+    _easy = easy;
+    if (isCancelRequested()) {
+        closeFile();
+        if (!_keepPartialOnCancel.load()) {
+            removePartial();
+        }
+        end({Outcome::Kind::cancelled, {}, std::nullopt, _written, _contentType});
+        return false;
+    }
+
+    auto fail = [&](QZError::ErrorType type, const std::string& text, bool removeFile) {
+        closeFile();
+        if (removeFile && !_request.keepsPartialOnFailure) {
+            removePartial();
+        }
+        end({Outcome::Kind::failed, {}, QZError(type, text), _written, _contentType});
+        return false;
+    };
+
+    switch (_mode) {
+    case Mode::redirect: {
+        if (++_hops > qzhttp::kMaxRedirects) {
+            return fail(QZError::ErrorType::downloadFailed,
+                        "The server redirected the download too many times.", true);
+        }
+        auto target = qzhttp::redirectTarget(_current, _head.value("location").value_or(""));
+        if (!target) {
+            return fail(QZError::ErrorType::downloadFailed,
+                        "The server redirected the download to an address that is not http or https.", true);
+        }
+        _current = *target;
+        return true;
+    }
+    case Mode::restartFromZero:
+        if (++_restarts > 2 || ::ftruncate(_fd, 0) != 0) {
+            return fail(QZError::ErrorType::downloadFailed,
+                        "The server did not continue the download correctly.", true);
+        }
+        _request.validator.reset();
+        return true;
+    case Mode::httpError:
+        return fail(QZError::ErrorType::downloadFailed, _errorText, true);
+    case Mode::fileError:
+        return fail(QZError::ErrorType::fileSystemError,
+                    "The file could not be written (" + _errorText + ").", true);
+    case Mode::alreadyComplete:
+        break;
+    case Mode::accept:
+        if (result != CURLE_OK) {
+            if (_written > _offset) {
+                _retries = 0; // it moved on: a cut connection is worth another try
+            }
+            return retryOrFail(curl_easy_strerror(result));
+        }
+        if (_expected >= 0 && _written != _expected) {
+            return retryOrFail("the connection closed before the whole file arrived");
+        }
+        maybeReportProgress(easy, true);
+        break;
+    case Mode::waiting:
+        return retryOrFail(result == CURLE_OK ? "no answer" : curl_easy_strerror(result));
+    }
+
+    // Syncing a large file can take a while; the worker goes on meanwhile.
+    auto self = shared_from_this();
+    foundation::DispatchQueue::global().async([self] {
+        QZError error;
+        if (::fsync(self->_fd) != 0) {
+            const int err = errno;
+            self->closeFile();
+            self->end({Outcome::Kind::failed,
+                       {},
+                       QZError(QZError::ErrorType::fileSystemError,
+                               "The file could not be saved (" + errnoText(err) + ")."),
+                       self->_written,
+                       self->_contentType});
+            return;
+        }
+        self->closeFile();
+        const auto file = finalize(self->_request.partialPath, self->chooseName(), error);
+        if (file.empty()) {
+            self->end({Outcome::Kind::failed, {}, error, self->_written, self->_contentType});
+            return;
+        }
+        self->end({Outcome::Kind::completed, file, std::nullopt, self->_written, self->_contentType});
+    });
+    return false;
+}
+
+void QZDirectTransfer::abandoned() {
+    closeFile();
+}
+
+void QZDirectTransfer::end(Outcome outcome) {
+    if (_ended) {
+        return;
+    }
+    _ended = true;
+    if (auto sink = _sink.lock()) {
+        sink->transferDidEnd(outcome);
+    }
+}
+
+std::string QZDirectTransfer::chooseName() const {
+    // The server's name (Content-Disposition), else the link's last path
+    // component, else its host; each reduced to one safe component.
+    std::string urlName = _current.lastPathComponent();
+    if (urlName == "/") {
+        urlName.clear();
+    }
+    const std::string fromURL = QZPathUtilities::safeFileName(urlName, _request.url.host().value_or(""));
+    std::string name = QZPathUtilities::safeFileName(_suggestedName.value_or(""), fromURL);
+
+    if (_request.preferredName) {
+        const std::string preferred = QZPathUtilities::safeFileName(*_request.preferredName, "");
+        if (preferred != "download") {
+            const auto dot = name.rfind('.');
+            const std::string extension = dot == std::string::npos ? "" : name.substr(dot);
+            const bool hasIt =
+                !extension.empty() && preferred.size() >= extension.size() &&
+                preferred.compare(preferred.size() - extension.size(), extension.size(), extension) == 0;
+            name = QZPathUtilities::safeFileName(hasIt ? preferred : preferred + extension);
+        }
+    }
+    if (name.find('.') == std::string::npos) {
+        const std::string ext = QZPathUtilities::extensionForContentType(_contentType);
+        if (!ext.empty()) {
+            name = QZPathUtilities::safeFileName(name + "." + ext);
+        }
+    }
+    return name;
+}
+
+std::filesystem::path QZDirectTransfer::finalize(const std::filesystem::path& partial,
+                                                 const std::string& name, QZError& error) {
+    const auto folder = partial.parent_path();
+    const std::string safe = QZPathUtilities::safeFileName(name);
+    for (int attempt = 1; attempt < 10000; ++attempt) {
+        const auto target = QZPathUtilities::availablePath(folder, safe, attempt);
+        if (!QZPathUtilities::isInside(target, folder) || target.parent_path() != folder) {
+            error = QZError(QZError::ErrorType::fileSystemError,
+                            "The file name would leave the destination folder.");
+            return {};
+        }
+        // Never replaces: an existing file (even one that appears meanwhile) keeps its name.
+        if (::renameat2(AT_FDCWD, partial.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+            syncFolder(folder);
+            return target;
+        }
+        const int err = errno;
+        if (err == EEXIST) {
+            continue;
+        }
+        if (err == EINVAL || err == ENOSYS || err == EOPNOTSUPP) {
+            // A file system without the no-replace rename: a hard link also refuses to replace.
+            if (::link(partial.c_str(), target.c_str()) == 0) {
+                ::unlink(partial.c_str());
+                syncFolder(folder);
+                return target;
+            }
+            if (errno == EEXIST) {
+                continue;
+            }
+            std::error_code ec;
+            if (!std::filesystem::exists(target, ec) && ::rename(partial.c_str(), target.c_str()) == 0) {
+                syncFolder(folder);
+                return target;
+            }
+        }
+        error = QZError(QZError::ErrorType::fileSystemError,
+                        "The finished file could not be named (" + errnoText(err) + ").");
+        return {};
+    }
+    error = QZError(QZError::ErrorType::fileSystemError,
+                    "No free file name was found in the destination folder.");
+    return {};
+}

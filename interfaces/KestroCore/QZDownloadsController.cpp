@@ -1,0 +1,661 @@
+#include "interfaces/KestroCore/QZDownloadsController.h"
+
+#include "interfaces/KestroCore/CustomIntegration.h"
+#include "interfaces/KestroCore/HTTPDirectDownloader.h"
+#include "interfaces/KestroCore/QZCompletedDownloadsController.h"
+#include "interfaces/KestroCore/QZCookieStore.h"
+#include "interfaces/KestroCore/QZEngineSettings.h"
+#include "interfaces/KestroCore/QZLinkCommand.h"
+#include "interfaces/KestroCore/QZPathUtilities.h"
+#include "interfaces/KestroCore/QZQueueStore.h"
+#include "interfaces/KestroCore/QZTransferWorker.h"
+#include "interfaces/QZCore/Localized.h"
+#include "interfaces/QZCore/QZLog.h"
+#include "platform/foundation/RunLoop.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+namespace {
+
+bool isRetriable(const std::optional<QZError>& error) {
+    if (!error) {
+        return false;
+    }
+    switch (error->code) {
+    case QZError::ErrorType::unknown:
+    case QZError::ErrorType::networkError:
+    case QZError::ErrorType::httpError:
+    case QZError::ErrorType::downloadFailed:
+    case QZError::ErrorType::fileSystemError:
+    case QZError::ErrorType::tryAgain:
+    case QZError::ErrorType::noDestination:
+    case QZError::ErrorType::cancelled:
+    case QZError::ErrorType::retried:
+    case QZError::ErrorType::notEnoughSpace:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string speedText(double bytesPerSecond) {
+    QZDownloader::SizeInformation s;
+    s.byteCount = static_cast<std::int64_t>(bytesPerSecond);
+    return s.totalSizeString() + "/s";
+}
+
+} // namespace
+
+// ---- life --------------------------------------------------------------
+
+std::shared_ptr<QZDownloadsController> QZDownloadsController::shared() {
+    static std::mutex mutex;
+    static std::shared_ptr<QZDownloadsController> controller;
+    std::lock_guard lock(mutex);
+    if (!controller) {
+        controller = make(Configuration{QZPathUtilities::applicationSupportDirectory()});
+    }
+    return controller;
+}
+
+std::shared_ptr<QZDownloadsController> QZDownloadsController::make(Configuration configuration) {
+    auto controller =
+        std::shared_ptr<QZDownloadsController>(new QZDownloadsController(std::move(configuration)));
+    controller->_setUp();
+    return controller;
+}
+
+QZDownloadsController::QZDownloadsController(Configuration configuration)
+    : _configuration(std::move(configuration)), _transfers(std::make_unique<QZTransferWorker>()),
+      _store(std::make_unique<QZQueueStore>(_configuration.storageFolder / "Queue.plist")),
+      _cookieStore(std::make_unique<QZCookieStore>(_configuration.storageFolder / "LinkCookies.json")),
+      _processing(foundation::DispatchQueue::makeSerial("com.brackwell.KestroCore.links")) {}
+
+void QZDownloadsController::_setUp() {
+    std::weak_ptr<QZDownloadsController> weak = weak_from_this();
+    _preferenceSubscription =
+        QZPreferences::shared()->changeObservation().subscribe([weak](const QZPreferences::Key& key) {
+            if (!qzsettings::affectsScheduling(key)) {
+                return;
+            }
+            if (auto self = weak.lock()) {
+                self->_scheduleSoon();
+            }
+        });
+}
+
+QZDownloadsController::~QZDownloadsController() {
+    _preferenceSubscription.reset();
+    std::vector<std::shared_ptr<QZDownloader>> downloaders;
+    {
+        std::lock_guard lock(_mutex);
+        downloaders.swap(_downloaders);
+    }
+    for (const auto& d : downloaders) {
+        d->_detach();
+    }
+    // Running transfers are abandoned with their partial files in place, as
+    // after a crash: the saved queue continues them next time.
+    _transfers.reset();
+}
+
+std::filesystem::path QZDownloadsController::queueFilePath() const {
+    return _store->file();
+}
+
+// ---- delivery ------------------------------------------------------------
+
+void QZDownloadsController::_deliver(
+    std::function<void(QZDownloadsControllerDelegate&, QZDownloadsController&)> call) {
+    std::weak_ptr<QZDownloadsController> weak = weak_from_this();
+    foundation::DispatchQueue::main().async([weak, call = std::move(call)] {
+        auto self = weak.lock();
+        if (!self) {
+            return;
+        }
+        if (auto delegate = self->_delegate.lock()) {
+            call(*delegate, *self);
+        }
+    });
+}
+
+void QZDownloadsController::_deliverState(const std::shared_ptr<QZDownloader>& downloader,
+                                          QZDownloader::State state) {
+    _deliver([downloader, state](QZDownloadsControllerDelegate& d, QZDownloadsController& c) {
+        d.downloadsControllerDidUpdateState(c, downloader, state);
+    });
+    if (state == QZDownloader::State::downloading) {
+        _deliver([downloader](QZDownloadsControllerDelegate& d, QZDownloadsController& c) {
+            d.downloadsControllerDownloaderDidBegin(c, downloader);
+        });
+    } else if (state == QZDownloader::State::finished) {
+        _deliver([downloader](QZDownloadsControllerDelegate& d, QZDownloadsController& c) {
+            d.downloadsControllerDownloaderDidFinish(c, downloader);
+        });
+        if (!downloader->error() && qzsettings::automaticallyRemoveCompletedDownloads()) {
+            _removeFinishedSoon(downloader);
+        }
+    }
+    _queueDidChange();
+    _scheduleSoon();
+}
+
+void QZDownloadsController::_deliverProgress(const std::shared_ptr<QZDownloader>& downloader) {
+    std::weak_ptr<QZDownloadsController> weak = weak_from_this();
+    foundation::DispatchQueue::main().async([weak, downloader] {
+        // Cleared first: a report that arrives while the delegate runs is a new one.
+        downloader->_progressDelivered();
+        auto self = weak.lock();
+        if (!self) {
+            return;
+        }
+        if (auto delegate = self->_delegate.lock()) {
+            delegate->downloadsControllerDidUpdateProgress(*self, downloader, downloader->progress());
+        }
+    });
+}
+
+void QZDownloadsController::_deliverMetadata(const std::shared_ptr<QZDownloader>& downloader,
+                                             QZDownloader::Metadata metadata) {
+    _deliver([downloader, metadata = std::move(metadata)](QZDownloadsControllerDelegate& d,
+                                                          QZDownloadsController& c) {
+        d.downloadsControllerDidUpdateMetadata(c, downloader, metadata);
+    });
+}
+
+void QZDownloadsController::_removeFinishedSoon(const std::shared_ptr<QZDownloader>& downloader) {
+    std::weak_ptr<QZDownloadsController> weak = weak_from_this();
+    // After the finish callbacks, which are already on their way.
+    foundation::DispatchQueue::main().async([weak, downloader] {
+        if (auto self = weak.lock()) {
+            self->removeDownloaders({downloader});
+        }
+    });
+}
+
+// ---- saving --------------------------------------------------------------
+
+void QZDownloadsController::_queueDidChange() {
+    {
+        std::lock_guard lock(_mutex);
+        if (_saveQueued) {
+            return;
+        }
+        _saveQueued = true;
+    }
+    std::weak_ptr<QZDownloadsController> weak = weak_from_this();
+    foundation::DispatchQueue::main().after(_configuration.saveDelay, [weak] {
+        if (auto self = weak.lock()) {
+            {
+                std::lock_guard lock(self->_mutex);
+                self->_saveQueued = false;
+            }
+            self->saveUnfinishedDownloads();
+        }
+    });
+}
+
+bool QZDownloadsController::saveUnfinishedDownloads() {
+    foundation::Array records;
+    std::set<std::string> uuids;
+    for (const auto& d : downloaders()) {
+        if (d->state() == QZDownloader::State::finished && !d->error()) {
+            continue; // done: the history keeps it
+        }
+        records.emplace_back(d->dictionaryRepresentation());
+        uuids.insert(d->uuid());
+    }
+    try {
+        _store->save(records);
+    } catch (const foundation::Error& e) {
+        QZLog("Could not save the download queue: " + e.description);
+        return false;
+    }
+    _cookieStore->keepOnly(uuids);
+    return true;
+}
+
+void QZDownloadsController::restorePreviousSessionOrResetQueue() {
+    if (resetQueueOnLoad) {
+        resetQueueOnLoad = false;
+        _store->remove();
+        _cookieStore->removeAll();
+        QZLog("The download queue was reset.");
+        return;
+    }
+    std::optional<foundation::Array> records;
+    try {
+        records = _store->load();
+    } catch (const foundation::Error& e) {
+        const auto aside = _store->moveAside();
+        QZLog("Could not read the download queue " + _store->file().string() + " (" + e.description +
+              "); it was moved to " + aside.string() + " and the queue starts empty.");
+        return;
+    }
+    if (!records) {
+        return;
+    }
+    std::vector<std::shared_ptr<QZDownloader>> restored;
+    std::size_t skipped = 0;
+    for (const auto& record : *records) {
+        const auto* dict = record.dictionary();
+        auto downloader = dict ? QZDownloader::fromDictionary(*dict) : nullptr;
+        if (!downloader) {
+            ++skipped;
+            continue;
+        }
+        std::lock_guard lock(downloader->_mutex);
+        switch (downloader->_state) {
+        case QZDownloader::State::downloading:
+            // Cut off by a quit, crash or kill: it continues from its partial file.
+            downloader->_state = QZDownloader::State::waitingToStart;
+            downloader->_startRequested = true;
+            break;
+        case QZDownloader::State::processing:
+            downloader->_state = QZDownloader::State::finished;
+            downloader->_error =
+                QZError(QZError::ErrorType::postprocessingFailed,
+                        Localized("Kestro quit while the file was converted. The downloaded file "
+                                  "was kept unconverted."));
+            break;
+        default:
+            break;
+        }
+        restored.push_back(downloader);
+    }
+    if (skipped > 0) {
+        QZLog("Skipped " + std::to_string(skipped) + " unreadable entries of the saved download queue.");
+    }
+    for (const auto& d : restored) {
+        if (auto direct = std::dynamic_pointer_cast<HTTPDirectDownloader>(d)) {
+            direct->setCookieHeader(_cookieStore->cookies(d->uuid()));
+        }
+    }
+    addDownloaders(restored);
+}
+
+// ---- queue operations --------------------------------------------------
+
+void QZDownloadsController::addDownloaders(const std::vector<std::shared_ptr<QZDownloader>>& downloaders) {
+    auto self = shared_from_this();
+    std::vector<std::shared_ptr<QZDownloader>> added;
+    {
+        std::lock_guard lock(_mutex);
+        std::set<const QZDownloader*> present;
+        for (const auto& d : _downloaders) {
+            present.insert(d.get());
+        }
+        for (const auto& d : downloaders) {
+            if (!d || present.count(d.get())) {
+                continue;
+            }
+            present.insert(d.get());
+            _downloaders.push_back(d);
+            added.push_back(d);
+        }
+    }
+    for (const auto& d : added) {
+        d->_attach(self);
+        _deliver([d](QZDownloadsControllerDelegate& delegate, QZDownloadsController& c) {
+            delegate.downloadsControllerDidAddDownloader(c, d);
+        });
+    }
+    for (const auto& d : added) {
+        if (d->state() == QZDownloader::State::preparing) {
+            _prepareInBackground(d);
+        }
+    }
+    if (!added.empty()) {
+        _queueDidChange();
+        _scheduleSoon();
+    }
+}
+
+void QZDownloadsController::removeDownloaders(const std::vector<std::shared_ptr<QZDownloader>>& downloaders) {
+    std::vector<std::shared_ptr<QZDownloader>> removed;
+    {
+        std::lock_guard lock(_mutex);
+        for (const auto& d : downloaders) {
+            auto it = std::find(_downloaders.begin(), _downloaders.end(), d);
+            if (it != _downloaders.end()) {
+                _downloaders.erase(it);
+                removed.push_back(d);
+            }
+        }
+    }
+    for (const auto& d : removed) {
+        if (d->state() != QZDownloader::State::finished) {
+            d->_cancelTransfer(true);
+        }
+        d->_discardPartialData();
+        d->_detach();
+        _cookieStore->remove(d->uuid());
+        _deliver([d](QZDownloadsControllerDelegate& delegate, QZDownloadsController& c) {
+            delegate.downloadsControllerDidRemoveDownloader(c, d);
+        });
+    }
+    if (!removed.empty()) {
+        _queueDidChange();
+        _scheduleSoon();
+    }
+}
+
+void QZDownloadsController::cancelProcessing(const std::shared_ptr<QZDownloader>& downloader) {
+    if (downloader && downloader->state() == QZDownloader::State::preparing) {
+        downloader->stop();
+    }
+}
+
+void QZDownloadsController::startDownloads() {
+    for (const auto& d : downloaders()) {
+        if (d->state() == QZDownloader::State::waitingToStart) {
+            d->_setStartRequested(true);
+        }
+    }
+    _scheduleSoon();
+}
+
+void QZDownloadsController::pauseAllDownloaders() {
+    for (const auto& d : downloaders()) {
+        const auto s = d->state();
+        if (s == QZDownloader::State::downloading || s == QZDownloader::State::waitingToStart) {
+            d->pause();
+        }
+    }
+}
+
+void QZDownloadsController::retryAll() {
+    for (const auto& d : downloaders()) {
+        if (d->state() == QZDownloader::State::finished && isRetriable(d->error())) {
+            d->restart();
+        }
+    }
+}
+
+void QZDownloadsController::_downloaderRequestsStart(const std::shared_ptr<QZDownloader>&) {
+    _scheduleSoon();
+}
+
+void QZDownloadsController::_prepareInBackground(const std::shared_ptr<QZDownloader>& downloader) {
+    foundation::DispatchQueue::global().async([downloader] { downloader->prepare(nullptr); });
+}
+
+// ---- scheduling ----------------------------------------------------------
+
+void QZDownloadsController::_scheduleSoon() {
+    {
+        std::lock_guard lock(_mutex);
+        if (_scheduleQueued) {
+            return;
+        }
+        _scheduleQueued = true;
+    }
+    std::weak_ptr<QZDownloadsController> weak = weak_from_this();
+    foundation::DispatchQueue::main().async([weak] {
+        if (auto self = weak.lock()) {
+            {
+                std::lock_guard lock(self->_mutex);
+                self->_scheduleQueued = false;
+            }
+            self->_schedule();
+        }
+    });
+}
+
+void QZDownloadsController::_schedule() {
+    const int limit = qzsettings::maxConcurrentDownloads();
+    const bool automatic = qzsettings::automaticallyStartsDownloads();
+    const auto queue = downloaders();
+    int running = 0;
+    struct Candidate {
+        std::shared_ptr<QZDownloader> downloader;
+        bool requested;
+        int priority;
+    };
+    std::vector<Candidate> candidates;
+    for (const auto& d : queue) {
+        const auto s = d->state();
+        if (s == QZDownloader::State::downloading) {
+            ++running;
+        } else if (s == QZDownloader::State::waitingToStart) {
+            const bool requested = d->_isStartRequested();
+            const auto priority = d->priority();
+            if (requested || (automatic && priority != QZDownloader::Priority::manualStart)) {
+                candidates.push_back({d, requested, static_cast<int>(priority)});
+            }
+        }
+    }
+    // What the user asked to start goes first, then by priority; the queue's
+    // order decides among equals.
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        if (a.requested != b.requested) {
+            return a.requested;
+        }
+        return a.priority > b.priority;
+    });
+    for (const auto& c : candidates) {
+        if (running >= limit) {
+            break;
+        }
+        c.downloader->_setStartRequested(false);
+        c.downloader->_beginTransfer();
+        if (c.downloader->state() == QZDownloader::State::downloading) {
+            ++running;
+        }
+    }
+}
+
+// ---- link processing -----------------------------------------------------
+
+void QZDownloadsController::processLinks(const std::vector<foundation::URL>& links,
+                                         std::optional<foundation::URL> customDestination,
+                                         QZDownloader::PostProcessingOption customPostprocessing) {
+    {
+        std::lock_guard lock(_mutex);
+        ++_processingBatches;
+    }
+    _deliver([](QZDownloadsControllerDelegate& d, QZDownloadsController& c) {
+        d.downloadsControllerWillStartProcessingLinks(c);
+    });
+    std::weak_ptr<QZDownloadsController> weak = weak_from_this();
+    _processing->async([weak, links, customDestination, customPostprocessing] {
+        std::vector<QZProcessedURL> failed;
+        for (const auto& link : links) {
+            auto self = weak.lock();
+            if (!self) {
+                return;
+            }
+            self->_processOneLink(link, customDestination, customPostprocessing, failed);
+        }
+        foundation::DispatchQueue::main().async([weak, failed] {
+            auto self = weak.lock();
+            if (!self) {
+                return;
+            }
+            {
+                std::lock_guard lock(self->_mutex);
+                --self->_processingBatches;
+            }
+            if (auto delegate = self->_delegate.lock()) {
+                delegate->downloadsControllerDidEndProcessingLinks(*self, failed);
+            }
+        });
+    });
+}
+
+void QZDownloadsController::_processOneLink(const foundation::URL& link,
+                                            const std::optional<foundation::URL>& customDestination,
+                                            QZDownloader::PostProcessingOption customPostprocessing,
+                                            std::vector<QZProcessedURL>& failed) {
+    foundation::URL target = link;
+    std::optional<std::string> cookies;
+    auto option = customPostprocessing;
+    if (auto command = QZLinkCommand::parse(link)) {
+        if (!command->link) {
+            failed.push_back({QZLinkCommand::redacted(link), customDestination, option});
+            return;
+        }
+        target = *command->link;
+        cookies = command->cookies;
+        if (command->postprocessing && option == QZDownloader::PostProcessingOption::followPreference) {
+            option = *command->postprocessing;
+        }
+    }
+
+    if (qzsettings::skipDuplicateDownloads() &&
+        QZCompletedDownloadsController::shared()->shouldSkipDownload(target)) {
+        QZLog("Skipping " + target.absoluteString() + ": it was downloaded before.");
+        return;
+    }
+
+    std::shared_ptr<QZDownloader> downloader;
+    if (const auto* cls = QZDownloader::downloaderClass(target)) {
+        downloader = cls->make(target, QZDownloadQualities::empty());
+    }
+    if (!downloader) {
+        downloader = CustomIntegrationRegistry::shared()->downloader(target);
+    }
+    if (!downloader && QZPathUtilities::isDirectFile(target, cookies)) {
+        downloader = HTTPDirectDownloader::make(target);
+    }
+    if (!downloader) {
+        failed.push_back({target, customDestination, option});
+        return;
+    }
+    downloader->setPostprocessingOption(option);
+    if (customDestination) {
+        downloader->setCustomDestinationFolderURL(customDestination);
+    }
+    if (cookies) {
+        if (auto direct = std::dynamic_pointer_cast<HTTPDirectDownloader>(downloader)) {
+            direct->setCookieHeader(cookies);
+            _cookieStore->setCookies(downloader->uuid(), *cookies);
+        }
+    }
+    // Added while still being prepared (state 0), so the queue shows it at once.
+    {
+        std::lock_guard lock(_mutex);
+        _downloaders.push_back(downloader);
+    }
+    downloader->_attach(shared_from_this());
+    _deliver([downloader](QZDownloadsControllerDelegate& d, QZDownloadsController& c) {
+        d.downloadsControllerDidAddDownloader(c, downloader);
+    });
+    _queueDidChange();
+    downloader->prepare(nullptr);
+}
+
+// ---- queries ---------------------------------------------------------------
+
+std::vector<std::shared_ptr<QZDownloader>> QZDownloadsController::downloaders() const {
+    std::lock_guard lock(_mutex);
+    return _downloaders;
+}
+
+std::size_t QZDownloadsController::numberOfDownloaders() const {
+    std::lock_guard lock(_mutex);
+    return _downloaders.size();
+}
+
+std::size_t QZDownloadsController::numberOfDownloadersInProgress() const {
+    std::size_t n = 0;
+    for (const auto& d : downloaders()) {
+        const auto s = d->state();
+        n += (s == QZDownloader::State::downloading || s == QZDownloader::State::processing) ? 1 : 0;
+    }
+    return n;
+}
+
+std::size_t QZDownloadsController::numberOfDownloadersWaitingToStart() const {
+    std::size_t n = 0;
+    for (const auto& d : downloaders()) {
+        n += d->state() == QZDownloader::State::waitingToStart ? 1 : 0;
+    }
+    return n;
+}
+
+double QZDownloadsController::progressValue() const {
+    double sum = 0;
+    std::size_t count = 0;
+    for (const auto& d : downloaders()) {
+        if (d->state() == QZDownloader::State::finished) {
+            continue;
+        }
+        sum += d->progress().fraction;
+        ++count;
+    }
+    return count == 0 ? 0.0 : sum / static_cast<double>(count);
+}
+
+bool QZDownloadsController::isProcessingLinks() const {
+    std::lock_guard lock(_mutex);
+    return _processingBatches > 0;
+}
+
+std::optional<std::size_t> QZDownloadsController::index(const QZDownloader& downloader) const {
+    std::lock_guard lock(_mutex);
+    for (std::size_t i = 0; i < _downloaders.size(); ++i) {
+        if (_downloaders[i].get() == &downloader) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string QZDownloadsController::downloaderStatistics(bool includeSpeed) const {
+    const auto queue = downloaders();
+    std::size_t running = 0, waiting = 0, paused = 0, finished = 0, failed = 0;
+    double speed = 0;
+    for (const auto& d : queue) {
+        switch (d->state()) {
+        case QZDownloader::State::downloading:
+        case QZDownloader::State::processing:
+            ++running;
+            speed += d->currentBytesPerSecond();
+            break;
+        case QZDownloader::State::preparing:
+        case QZDownloader::State::waitingToStart:
+            ++waiting;
+            break;
+        case QZDownloader::State::paused:
+            ++paused;
+            break;
+        case QZDownloader::State::finished:
+            (d->error() ? failed : finished) += 1;
+            break;
+        }
+    }
+    std::string text = queue.size() == 1 ? Localized("1 download") : Localized("%lu downloads", queue.size());
+    if (running > 0) {
+        text += Localized(", %lu downloading", running);
+    }
+    if (waiting > 0) {
+        text += Localized(", %lu waiting", waiting);
+    }
+    if (paused > 0) {
+        text += Localized(", %lu paused", paused);
+    }
+    if (finished > 0) {
+        text += Localized(", %lu finished", finished);
+    }
+    if (failed > 0) {
+        text += Localized(", %lu failed", failed);
+    }
+    if (includeSpeed && running > 0) {
+        text += ", " + speedText(speed);
+    }
+    return text;
+}
+
+std::vector<QZApplicationStateItem> QZDownloadsController::applicationStateItemsDescribingQueues() const {
+    std::vector<QZApplicationStateItem> items;
+    items.push_back({"Download Queue", false, downloaderStatistics(true)});
+    items.push_back({"Active Transfers", false, std::to_string(_transfers ? _transfers->activeCount() : 0)});
+    items.push_back({"Link Processing", false, isProcessingLinks() ? "running" : "idle"});
+    items.push_back({"Automatic Start", false,
+                     std::string(qzsettings::automaticallyStartsDownloads() ? "on" : "off") + ", at most " +
+                         std::to_string(qzsettings::maxConcurrentDownloads()) + " at once"});
+    return items;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The engine's reading of its own preferences, in one place, with the
+// meaning the engine gives each value (a stored limit below 1 counts as 1, a
+// missing or vanished download folder falls back to the user's Downloads).
+// Engine-private; the typed preferences themselves are declared in
+// KestroCorePreferences.h.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace qzsettings {
+
+[[nodiscard]] int maxConcurrentDownloads();
+[[nodiscard]] bool automaticallyStartsDownloads();
+// Bytes per second for all transfers together; none when unlimited.
+[[nodiscard]] std::optional<std::int64_t> throttleBytesPerSecond();
+[[nodiscard]] std::optional<std::string> customFFmpegPath();
+[[nodiscard]] bool keepsFilesOfFailedDownloads();
+[[nodiscard]] bool skipDuplicateDownloads();
+[[nodiscard]] bool automaticallyRemoveCompletedDownloads();
+[[nodiscard]] std::filesystem::path downloadFolder();
+// 0 none, 1 MP4, 2 audio only, 3 the media converter.
+[[nodiscard]] int postprocessingPreference();
+// 0 M4A, 1 MP3, anything else keeps the source's audio format.
+[[nodiscard]] int audioFormatPreference();
+
+// Whether a changed preference key is one the scheduler depends on.
+[[nodiscard]] bool affectsScheduling(const std::string& key);
+
+} // namespace qzsettings
