@@ -74,11 +74,14 @@ XdgWorkspaceBackend::Tools XdgWorkspaceBackend::findTools() {
 XdgWorkspaceBackend::XdgWorkspaceBackend(Tools tools) : _tools(std::move(tools)) {}
 
 XdgWorkspaceBackend::~XdgWorkspaceBackend() {
-    // Helpers that still run are left to finish on their own: destroying a
-    // Process kills its child, which would cut off a browser being started.
+    // Destroying a Process kills its child, which would cut off a browser
+    // being started: give helpers a moment to finish, and leave the ones that
+    // still run to finish on their own.
     std::lock_guard lock(_mutex);
     for (auto& helper : _helpers) {
-        (void)helper.release();
+        if (helper->isRunning() && !helper->waitUntilExit(2.0)) {
+            (void)helper.release();
+        }
     }
 }
 
