@@ -23,19 +23,21 @@ public:
     [[nodiscard]] std::optional<std::string> scheme() const;
     [[nodiscard]] std::optional<std::string> user() const;
     [[nodiscard]] std::optional<std::string> password() const;
-    [[nodiscard]] std::optional<std::string> host() const;  // as written, brackets of IPv6 removed
-    [[nodiscard]] std::optional<int> port() const;
-    [[nodiscard]] std::string path() const;  // percent-decoded
+    [[nodiscard]] std::optional<std::string> host() const; // as written, brackets of IPv6 removed
+    [[nodiscard]] std::optional<int> port() const;         // nullopt when empty or beyond 65535
+    // Percent-decoded, without a trailing "/" (the root stays "/"), as the
+    // platform's path is; the path as written when it does not decode.
+    [[nodiscard]] std::string path() const;
     [[nodiscard]] std::string percentEncodedPath() const;
-    [[nodiscard]] std::optional<std::string> query() const;     // still percent-encoded
-    [[nodiscard]] std::optional<std::string> fragment() const;  // still percent-encoded
+    [[nodiscard]] std::optional<std::string> query() const;    // still percent-encoded
+    [[nodiscard]] std::optional<std::string> fragment() const; // still percent-encoded
 
     [[nodiscard]] bool isFileURL() const;
-    [[nodiscard]] bool hasDirectoryPath() const;  // path ends in "/"
-    [[nodiscard]] std::filesystem::path filePath() const;  // decoded path of a file URL
+    [[nodiscard]] bool hasDirectoryPath() const;          // path ends in "/"
+    [[nodiscard]] std::filesystem::path filePath() const; // decoded path of a file URL
 
     [[nodiscard]] std::string lastPathComponent() const;
-    [[nodiscard]] std::string pathExtension() const;  // without the dot, may be empty
+    [[nodiscard]] std::string pathExtension() const; // without the dot, may be empty
     [[nodiscard]] URL deletingLastPathComponent() const;
     [[nodiscard]] URL appendingPathComponent(std::string_view component, bool isDirectory = false) const;
     [[nodiscard]] URL deletingPathExtension() const;
@@ -51,7 +53,7 @@ private:
 
 struct URLQueryItem {
     std::string name;
-    std::optional<std::string> value;  // decoded; nullopt for "a" in "?a&b=1"
+    std::optional<std::string> value; // decoded; nullopt for "a" in "?a&b=1"
     bool operator==(const URLQueryItem&) const = default;
 };
 
@@ -73,7 +75,7 @@ enum class CharacterSet {
     urlHostAllowed,
     urlPathAllowed,
     urlFragmentAllowed,
-    unreserved,  // ALPHA DIGIT - . _ ~ only
+    unreserved, // ALPHA DIGIT - . _ ~ only
 };
 
 [[nodiscard]] std::string addingPercentEncoding(std::string_view text, CharacterSet allowed);
@@ -83,10 +85,9 @@ enum class CharacterSet {
 // set is escaped, so "&", "=", "+" in names or values stay data.
 [[nodiscard]] std::string formURLEncoded(const std::vector<std::pair<std::string, std::string>>& fields);
 
-}  // namespace foundation
+} // namespace foundation
 
-template <>
-struct std::hash<foundation::URL> {
+template <> struct std::hash<foundation::URL> {
     std::size_t operator()(const foundation::URL& u) const noexcept {
         return std::hash<std::string>()(u.absoluteString());
     }

@@ -26,7 +26,9 @@ struct Registry {
 };
 
 Registry& registry() {
-    // Destroyed at exit, which writes whatever is still pending.
+    // Destroyed at exit, which writes whatever is still pending; the file
+    // manager is made first so that it outlives the registry.
+    (void)FileManager::defaultManager();
     static Registry r;
     return r;
 }
