@@ -1,5 +1,6 @@
 #include "interfaces/KestroCore/QZCompletedDownloadsController.h"
 
+#include "interfaces/KestroCore/HTTPDirectDownloader.h"
 #include "interfaces/KestroCore/KestroCorePreferences.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
@@ -200,6 +201,31 @@ TEST_F(CompletedDownloadsTest, BackgroundContextKeepsItsChangesUntilSaveAndAnnou
 
     foundation::RunLoop::main().runUntilIdle();
     EXPECT_EQ(announcements, 4); // one per save that changed rows
+}
+
+TEST_F(CompletedDownloadsTest, AddingADownloaderRecordsWhatTheHistoryShows) {
+    auto downloader =
+        HTTPDirectDownloader::make(*foundation::URL::make("https://cdn.example/clip%20one.mp4"));
+    auto metadata = downloader->metadata();
+    metadata.title = kTrickyTitle;
+    metadata.previewImage = foundation::Data{1, 2, 3};
+    downloader->setMetadata(metadata);
+    downloader->setRefererURL(foundation::URL::make("https://page.example/watch"));
+    foundation::RunLoop::main().advance(42);
+
+    auto record = store->addCompletedDownload(*downloader);
+    ASSERT_TRUE(record);
+    auto fetched = QZCompletedDownloadsController::make(file)->fetchAllCompletedDownloads();
+    ASSERT_EQ(fetched.size(), 1u);
+    EXPECT_EQ(fetched[0]->title, kTrickyTitle);
+    EXPECT_EQ(fetched[0]->originalWebSiteURLString, "https://cdn.example/clip%20one.mp4");
+    EXPECT_EQ(fetched[0]->refererURL, foundation::URL::make("https://page.example/watch"));
+    EXPECT_EQ(fetched[0]->date, foundation::RunLoop::main().now());
+    EXPECT_EQ(fetched[0]->previewImage(), (foundation::Data{1, 2, 3}));
+
+    // Without a title the file name stands in.
+    auto untitled = HTTPDirectDownloader::make(*foundation::URL::make("https://cdn.example/clip%20two.mp4"));
+    EXPECT_EQ(store->addCompletedDownload(*untitled)->title, "clip two.mp4");
 }
 
 TEST_F(CompletedDownloadsTest, ClearAndSaveEmptiesTheHistory) {
