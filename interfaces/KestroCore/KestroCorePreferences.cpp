@@ -24,6 +24,17 @@ std::string QZProxyConfiguration::description() const {
     return text;
 }
 
+std::optional<std::string> QZProxyConfiguration::proxyURLString() const {
+    const char* scheme = kind == http ? "http" : kind == socks5 ? "socks5h" : nullptr;
+    if (!scheme || host.host.empty() || host.port <= 0 || host.port > 65535) {
+        return std::nullopt;
+    }
+    // An IPv6 literal needs its brackets back in a URL.
+    bool ipv6 = host.host.find(':') != std::string::npos && host.host.front() != '[';
+    return std::string(scheme) + "://" + (ipv6 ? "[" + host.host + "]" : host.host) + ":" +
+           std::to_string(host.port);
+}
+
 std::string QZPrefs::SizeLimit::description() const {
     return "(width: " + std::to_string(width) + ", height: " + std::to_string(height) + ")";
 }

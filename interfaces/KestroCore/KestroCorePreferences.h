@@ -89,6 +89,9 @@ struct QZProxyConfiguration {
 
     // "http://proxy.example:8080 (user: name)"; the password is never part of it.
     [[nodiscard]] std::string description() const;
+    // The proxy as URL loading takes it ("http://host:port", "socks5h://host:port",
+    // names resolved by the proxy), without credentials; none for an unknown kind.
+    [[nodiscard]] std::optional<std::string> proxyURLString() const;
     bool operator==(const QZProxyConfiguration&) const = default;
 };
 

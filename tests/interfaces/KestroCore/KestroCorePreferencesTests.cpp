@@ -233,6 +233,30 @@ TEST(KestroCorePreferences, ProxyPasswordStaysOutOfThePreferencesFile) {
     EXPECT_TRUE(QZPrefs::proxy.isDefault());
 }
 
+TEST(KestroCorePreferences, ProxyAddressForURLLoadingCarriesNoCredentials) {
+    struct Case {
+        std::uint8_t kind;
+        std::string host;
+        std::int64_t port;
+        std::optional<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {QZProxyConfiguration::http, "proxy.example", 3128, "http://proxy.example:3128"},
+        {QZProxyConfiguration::socks5, "10.0.0.1", 1080, "socks5h://10.0.0.1:1080"},
+        {QZProxyConfiguration::http, "::1", 8080, "http://[::1]:8080"},
+        {0, "proxy.example", 3128, std::nullopt},
+        {QZProxyConfiguration::http, "", 3128, std::nullopt},
+        {QZProxyConfiguration::http, "proxy.example", 70000, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        QZProxyConfiguration proxy;
+        proxy.kind = c.kind;
+        proxy.host = {c.host, c.port};
+        proxy.credentials = QZProxyConfiguration::Credentials{"pw", "user"};
+        EXPECT_EQ(proxy.proxyURLString(), c.expected) << c.host;
+    }
+}
+
 TEST(KestroCorePreferences, ProxyWhoseCredentialsFileIsGoneIsUsedWithoutThem) {
     QZProxyConfiguration proxy;
     proxy.host = {"proxy.example", 3128};
