@@ -333,7 +333,11 @@ void HTTPDirectDownloader::_handleOutcome(const QZDirectTransfer::Outcome& outco
 void HTTPDirectDownloader::_postprocess(const std::filesystem::path& file, const std::string& contentType) {
     const auto target =
         qzpostprocessing::targetFor(postprocessingOption(), qzsettings::postprocessingPreference());
-    if (target == qzpostprocessing::Target::none || !qzpostprocessing::isMediaFile(file, contentType)) {
+    // Conversions are for audio and video; the user's own script runs on any file.
+    const bool applies =
+        target == qzpostprocessing::Target::custom ||
+        (target != qzpostprocessing::Target::none && qzpostprocessing::isMediaFile(file, contentType));
+    if (!applies) {
         _finish(std::nullopt);
         if (auto c = _controller()) {
             c->_queueDidChange();
