@@ -13,6 +13,7 @@
 namespace {
 
 constexpr curl_off_t kProgressIntervalMicroseconds = 250000;
+constexpr std::int64_t kWritebackChunk = 16 * 1024 * 1024;
 
 void syncFolder(const std::filesystem::path& folder) {
     const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -93,6 +94,7 @@ bool QZDirectTransfer::configure(CURL* easy) {
     }
     _offset = st.st_size;
     _written = _offset;
+    _writebackStart = _offset;
 
     qzhttp::applyCommonOptions(easy);
     curl_easy_setopt(easy, CURLOPT_URL, _current.absoluteString().c_str());
@@ -156,6 +158,7 @@ void QZDirectTransfer::onHeadComplete(CURL*) {
             _offset = 0;
         }
         _written = 0;
+        _writebackStart = 0;
         _expected = _head.contentLength();
         _mode = Mode::accept;
         _request.validator.reset();
@@ -224,6 +227,13 @@ size_t QZDirectTransfer::writeCallback(char* data, size_t size, size_t count, vo
         done += static_cast<size_t>(w);
     }
     t->_written += static_cast<std::int64_t>(n);
+    // Hand what has arrived to the disk as it goes, so the sync at the end
+    // has little left to do and the page cache does not fill with dirty data.
+    if (t->_written - t->_writebackStart >= kWritebackChunk) {
+        ::sync_file_range(t->_fd, t->_writebackStart, t->_written - t->_writebackStart,
+                          SYNC_FILE_RANGE_WRITE);
+        t->_writebackStart = t->_written;
+    }
     t->maybeReportProgress(t->_easy, false);
     return n;
 }

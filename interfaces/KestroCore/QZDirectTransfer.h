@@ -104,8 +104,9 @@ private:
     int _hops = 0;
     int _retries = 0;
     int _restarts = 0;
-    std::int64_t _offset = 0;  // where this attempt starts in the file
-    std::int64_t _written = 0; // bytes in the file
+    std::int64_t _offset = 0;         // where this attempt starts in the file
+    std::int64_t _written = 0;        // bytes in the file
+    std::int64_t _writebackStart = 0; // bytes before this were handed to the disk
     std::int64_t _expected = -1;
     qzhttp::ResponseHead _head;
     Mode _mode = Mode::waiting;

@@ -774,7 +774,7 @@ foundation::Dictionary QZDownloader::dictionaryRepresentation() const {
         d["customDestinationFolderURL"] = _customDestinationFolderURL->absoluteString();
     }
     if (_automaticStopDate) {
-        d["automaticStopDate"] = *_automaticStopDate;
+        d["automaticStopDate"] = _automaticStopDate->timeIntervalSince1970();
     }
     if (_selectedQuality) {
         d["selectedQuality"] = _selectedQuality->dictionaryRepresentation();
@@ -833,8 +833,8 @@ std::shared_ptr<QZDownloader> QZDownloader::fromDictionary(const foundation::Dic
     }
     downloader->_fileURL = urlMember(d, "fileURL");
     downloader->_customDestinationFolderURL = urlMember(d, "customDestinationFolderURL");
-    if (const auto* v = member(d, "automaticStopDate"); v && v->date()) {
-        downloader->_automaticStopDate = *v->date();
+    if (const auto* v = member(d, "automaticStopDate"); v && v->isNumber()) {
+        downloader->_automaticStopDate = foundation::Date(*v->asDouble());
     }
     if (const auto* q = member(d, "selectedQuality"); q && q->dictionary()) {
         downloader->_selectedQuality = QZVideoQuality::fromDictionary(*q->dictionary());

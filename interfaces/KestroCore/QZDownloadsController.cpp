@@ -69,7 +69,7 @@ std::shared_ptr<QZDownloadsController> QZDownloadsController::make(Configuration
 
 QZDownloadsController::QZDownloadsController(Configuration configuration)
     : _configuration(std::move(configuration)), _transfers(std::make_unique<QZTransferWorker>()),
-      _store(std::make_unique<QZQueueStore>(_configuration.storageFolder / "Queue.plist")),
+      _store(std::make_unique<QZQueueStore>(_configuration.storageFolder / "Queue.jsonl")),
       _cookieStore(std::make_unique<QZCookieStore>(_configuration.storageFolder / "LinkCookies.json")),
       _processing(foundation::DispatchQueue::makeSerial("com.brackwell.KestroCore.links")) {}
 
@@ -225,46 +225,45 @@ void QZDownloadsController::restorePreviousSessionOrResetQueue() {
         QZLog("The download queue was reset.");
         return;
     }
-    std::optional<foundation::Array> records;
+    std::vector<std::shared_ptr<QZDownloader>> restored;
+    std::size_t skipped = 0;
+    std::optional<std::size_t> unreadable;
     try {
-        records = _store->load();
+        unreadable = _store->load([&](const foundation::Dictionary& record) {
+            auto downloader = QZDownloader::fromDictionary(record);
+            if (!downloader) {
+                ++skipped;
+                return;
+            }
+            std::lock_guard lock(downloader->_mutex);
+            switch (downloader->_state) {
+            case QZDownloader::State::downloading:
+                // Cut off by a quit, crash or kill: it continues from its partial file.
+                downloader->_state = QZDownloader::State::waitingToStart;
+                downloader->_startRequested = true;
+                break;
+            case QZDownloader::State::processing:
+                downloader->_state = QZDownloader::State::finished;
+                downloader->_error =
+                    QZError(QZError::ErrorType::postprocessingFailed,
+                            Localized("Kestro quit while the file was converted. The downloaded "
+                                      "file was kept unconverted."));
+                break;
+            default:
+                break;
+            }
+            restored.push_back(std::move(downloader));
+        });
     } catch (const foundation::Error& e) {
         const auto aside = _store->moveAside();
         QZLog("Could not read the download queue " + _store->file().string() + " (" + e.description +
               "); it was moved to " + aside.string() + " and the queue starts empty.");
         return;
     }
-    if (!records) {
+    if (!unreadable) {
         return;
     }
-    std::vector<std::shared_ptr<QZDownloader>> restored;
-    std::size_t skipped = 0;
-    for (const auto& record : *records) {
-        const auto* dict = record.dictionary();
-        auto downloader = dict ? QZDownloader::fromDictionary(*dict) : nullptr;
-        if (!downloader) {
-            ++skipped;
-            continue;
-        }
-        std::lock_guard lock(downloader->_mutex);
-        switch (downloader->_state) {
-        case QZDownloader::State::downloading:
-            // Cut off by a quit, crash or kill: it continues from its partial file.
-            downloader->_state = QZDownloader::State::waitingToStart;
-            downloader->_startRequested = true;
-            break;
-        case QZDownloader::State::processing:
-            downloader->_state = QZDownloader::State::finished;
-            downloader->_error =
-                QZError(QZError::ErrorType::postprocessingFailed,
-                        Localized("Kestro quit while the file was converted. The downloaded file "
-                                  "was kept unconverted."));
-            break;
-        default:
-            break;
-        }
-        restored.push_back(downloader);
-    }
+    skipped += *unreadable;
     if (skipped > 0) {
         QZLog("Skipped " + std::to_string(skipped) + " unreadable entries of the saved download queue.");
     }

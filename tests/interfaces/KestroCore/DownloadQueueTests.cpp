@@ -197,10 +197,11 @@ TEST_F(DownloadQueueTest, DownloadCutOffByAKillContinuesFromItsPartialFileAfterR
 
 TEST_F(DownloadQueueTest, UnreadableQueueFileIsMovedAsideAndTheQueueStartsEmpty) {
     const std::string damaged[] = {
-        "not a property list at all",
+        "not a queue at all",
         foundation::plist::writeXML(foundation::Value(foundation::Array{1, 2, 3})),
-        foundation::plist::writeXML(
-            foundation::Value(foundation::Dictionary{{"version", 99}, {"downloads", foundation::Array{}}})),
+        "{\"format\":\"KestroQueue\",\"version\":99}\n{\"class\":\"HTTPDirectDownloader\"}\n",
+        "[1,2,3]\n",
+        "",
     };
     for (const auto& bytes : damaged) {
         SCOPED_TRACE(bytes.substr(0, 40));
@@ -221,20 +222,21 @@ TEST_F(DownloadQueueTest, UnreadableQueueFileIsMovedAsideAndTheQueueStartsEmpty)
 }
 
 TEST_F(DownloadQueueTest, EntriesThatCannotBeRestoredAreSkippedAndTheRestKept) {
-    foundation::Array records{
-        foundation::Dictionary{
-            {"class", "NoSuchDownloader"}, {"uuid", "A"}, {"url", "http://example.com/x.zip"}},
-        foundation::Dictionary{{"class", "HTTPDirectDownloader"}, {"uuid", "B"}},
-        foundation::Dictionary{{"class", "HTTPDirectDownloader"},
-                               {"uuid", "C"},
-                               {"url", "http://example.com/c.zip"},
-                               {"state", 2},
-                               // A partial path that is not this download's own is ignored.
-                               {"partialPath", "/etc/passwd"}},
-        "not a record",
+    const std::string lines[] = {
+        R"({"format":"KestroQueue","version":1,"count":5})",
+        R"({"class":"NoSuchDownloader","uuid":"A","url":"http://example.com/x.zip"})",
+        R"({"class":"HTTPDirectDownloader","uuid":"B"})",
+        // A partial path that is not this download's own is ignored.
+        R"({"class":"HTTPDirectDownloader","uuid":"C","url":"http://example.com/c.zip","state":2,)"
+        R"("partialPath":"/etc/passwd"})",
+        R"("not a record")",
+        R"({"class":"HTTPDirectDownloader","uuid":"D","url":"http://example.com/d.zip","state":1)",
     };
-    testsupport::writeFile(controller->queueFilePath(), foundation::plist::writeXML(foundation::Dictionary{
-                                                            {"version", 1}, {"downloads", records}}));
+    std::string text;
+    for (const auto& line : lines) {
+        text += std::string(line) + "\n";
+    }
+    testsupport::writeFile(controller->queueFilePath(), text);
     controller->restorePreviousSessionOrResetQueue();
     ASSERT_EQ(controller->numberOfDownloaders(), 1u);
     auto c = std::dynamic_pointer_cast<HTTPDirectDownloader>(controller->downloaders()[0]);
