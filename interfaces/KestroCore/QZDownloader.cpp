@@ -3,11 +3,13 @@
 #include "interfaces/KestroCore/CustomIntegration.h"
 #include "interfaces/KestroCore/HTTPDirectDownloader.h"
 #include "interfaces/KestroCore/QZDownloadsController.h"
+#include "interfaces/KestroCore/QZHTTPSupport.h"
 #include "interfaces/KestroCore/QZPathUtilities.h"
 #include "interfaces/QZCore/Localized.h"
 #include "interfaces/QZCore/QZLog.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/URLSession.h"
 
 #include <array>
 #include <cstdio>
@@ -158,6 +160,26 @@ foundation::Dictionary QZDownloader::Metadata::dictionaryRepresentation() const 
         d["playlistCount"] = playlist->count;
     }
     return d;
+}
+
+void QZDownloader::Metadata::loadPreviewImage(
+    std::function<void(std::optional<foundation::Data>)> completion) const {
+    if (!previewImageURL || !qzhttp::isHTTPScheme(*previewImageURL)) {
+        foundation::DispatchQueue::main().async([completion] { completion(std::nullopt); });
+        return;
+    }
+    foundation::URLRequest request(*previewImageURL);
+    request.maximumResponseSize = 16 * 1024 * 1024;
+    request.timeoutInterval = 30;
+    auto task = foundation::URLSession::shared()->dataTask(
+        request, foundation::DispatchQueue::main(),
+        [completion](foundation::Data data, std::optional<foundation::HTTPURLResponse> response,
+                     std::optional<foundation::Error> error) {
+            const bool isImage = !error && response && response->statusCode == 200 && response->mimeType &&
+                                 response->mimeType->rfind("image/", 0) == 0 && !data.empty();
+            completion(isImage ? std::optional<foundation::Data>(std::move(data)) : std::nullopt);
+        });
+    task->resume();
 }
 
 QZDownloader::Metadata QZDownloader::Metadata::fromDictionary(const foundation::Dictionary& d) {

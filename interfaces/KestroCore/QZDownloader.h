@@ -99,6 +99,10 @@ public:
         std::optional<std::string> showName;
         std::optional<PlaylistInfo> playlist;
 
+        // Fetches the image at previewImageURL (http or https, at most 16 MB,
+        // only an image content type counts) and hands its bytes, or nothing,
+        // to the completion on the main thread.
+        void loadPreviewImage(std::function<void(std::optional<foundation::Data>)> completion) const;
         // Text keys to values, as "Save Metadata JSON..." writes them.
         [[nodiscard]] foundation::Dictionary dictionaryRepresentation() const;
         [[nodiscard]] static Metadata fromDictionary(const foundation::Dictionary& d);

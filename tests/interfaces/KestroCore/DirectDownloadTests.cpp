@@ -402,3 +402,55 @@ TEST_F(DirectDownloadTest, MissingDestinationFolderEndsWithTheNoDestinationError
 }
 
 } // namespace
+
+namespace {
+
+class PreviewImageTest : public EngineTest {};
+
+TEST_F(PreviewImageTest, PreviewImagesLoadOnlyFromAnImageAnswerAndSaveOnlyAsJPEG) {
+    const std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4) + "jpeg body";
+    server.serveStatic("/thumb.jpg", {.body = jpeg, .contentType = "image/jpeg"});
+    server.serveStatic("/page", {.body = "<html>", .contentType = "text/html"});
+    server.start();
+
+    auto load = [&](const std::string& link) {
+        QZDownloader::Metadata m;
+        m.previewImageURL = url(link);
+        bool done = false;
+        std::optional<foundation::Data> image;
+        m.loadPreviewImage([&](std::optional<foundation::Data> data) {
+            EXPECT_TRUE(foundation::RunLoop::main().isMainThread());
+            image = std::move(data);
+            done = true;
+        });
+        EXPECT_TRUE(waitFor([&] { return done; }));
+        return image;
+    };
+    const auto image = load(server.url("/thumb.jpg"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(std::string(image->begin(), image->end()), jpeg);
+    EXPECT_FALSE(load(server.url("/page")));
+    EXPECT_FALSE(load("file:///etc/passwd"));
+
+    auto d = HTTPDirectDownloader::make(url(server.url("/x.zip")));
+    auto write = [&](const std::string& bytes, const std::filesystem::path& target) {
+        auto m = d->metadata();
+        m.previewImage = foundation::Data(bytes.begin(), bytes.end());
+        d->setMetadata(m);
+        // The completion may come on any thread.
+        std::atomic<bool> done{false};
+        std::optional<foundation::Error> error;
+        d->writeThumbnailJPEG(foundation::URL::fileURL(target), [&](std::optional<foundation::Error> e) {
+            error = std::move(e);
+            done.store(true);
+        });
+        EXPECT_TRUE(waitFor([&] { return done.load(); }));
+        return error;
+    };
+    EXPECT_FALSE(write(jpeg, downloadsPath() / "thumb.jpg"));
+    EXPECT_EQ(testsupport::readFile(downloadsPath() / "thumb.jpg"), jpeg);
+    EXPECT_TRUE(write("\x89PNG not a jpeg", downloadsPath() / "other.jpg"));
+    EXPECT_FALSE(std::filesystem::exists(downloadsPath() / "other.jpg"));
+}
+
+} // namespace

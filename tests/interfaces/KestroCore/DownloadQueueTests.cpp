@@ -277,3 +277,38 @@ TEST_F(DownloadQueueTest, CancellingAPreparationEndsItAsCancelled) {
 }
 
 } // namespace
+
+namespace {
+
+class DuplicateLinkTest : public EngineTest {
+protected:
+    void SetUp() override {
+        QZCompletedDownloadsController::resetSharedForTesting();
+        EngineTest::SetUp();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        QZCompletedDownloadsController::resetSharedForTesting();
+    }
+};
+
+TEST_F(DuplicateLinkTest, LinksDownloadedBeforeAreSkippedOnlyWhenTheUserAsksForIt) {
+    server.serveStatic("/once.zip", {.body = "x"});
+    server.start();
+    auto first = addDirect(server.url("/once.zip"));
+    ASSERT_TRUE(waitUntilFinished(first));
+    ASSERT_TRUE(QZCompletedDownloadsController::shared()->addCompletedDownload(*first));
+
+    QZPrefs::skipDuplicateDownloads = true;
+    controller->processLinks({url(server.url("/once.zip"))});
+    ASSERT_TRUE(waitFor([&] { return delegate->count(Event::didProcess) == 1; }));
+    EXPECT_EQ(controller->numberOfDownloaders(), 1u);
+    EXPECT_TRUE(delegate->last(Event::didProcess)->failed.empty());
+
+    QZPrefs::skipDuplicateDownloads = false;
+    controller->processLinks({url(server.url("/once.zip"))});
+    ASSERT_TRUE(waitFor([&] { return delegate->count(Event::didProcess) == 2; }));
+    EXPECT_EQ(controller->numberOfDownloaders(), 2u);
+}
+
+} // namespace
