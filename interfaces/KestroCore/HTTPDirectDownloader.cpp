@@ -163,10 +163,8 @@ void HTTPDirectDownloader::_startJob() {
         request.preferredName = md.title;
     }
     request.keepsPartialOnFailure = qzsettings::keepsFilesOfFailedDownloads();
-    if (auto limit = qzsettings::throttleBytesPerSecond()) {
-        const auto running = std::max<std::size_t>(1, controller->numberOfDownloadersInProgress());
-        request.maxBytesPerSecond = std::max<std::int64_t>(1024, *limit / static_cast<std::int64_t>(running));
-    }
+    // The speed limit holds for each download on its own.
+    request.maxBytesPerSecond = qzsettings::throttleBytesPerSecond();
     auto self = std::static_pointer_cast<HTTPDirectDownloader>(shared_from_this());
     std::shared_ptr<QZDirectTransfer::Sink> sink = self;
     auto job = std::make_shared<QZDirectTransfer>(std::move(request), sink);

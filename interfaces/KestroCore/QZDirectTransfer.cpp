@@ -3,6 +3,7 @@
 #include "interfaces/KestroCore/QZPathUtilities.h"
 #include "platform/foundation/RunLoop.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -118,7 +119,14 @@ bool QZDirectTransfer::configure(CURL* easy) {
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &QZDirectTransfer::progressCallback);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 512L * 1024L);
+    long bufferSize = 512L * 1024L;
+    if (_request.maxBytesPerSecond && *_request.maxBytesPerSecond > 0) {
+        // libcurl measures its limit after reading; small reads keep the
+        // first burst small when the data is there faster than allowed.
+        bufferSize =
+            static_cast<long>(std::clamp<std::int64_t>(*_request.maxBytesPerSecond / 20, 1024, bufferSize));
+    }
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, bufferSize);
     if (_request.maxBytesPerSecond && *_request.maxBytesPerSecond > 0) {
         curl_easy_setopt(easy, CURLOPT_MAX_RECV_SPEED_LARGE,
                          static_cast<curl_off_t>(*_request.maxBytesPerSecond));

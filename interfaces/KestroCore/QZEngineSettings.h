@@ -13,7 +13,7 @@ namespace qzsettings {
 
 [[nodiscard]] int maxConcurrentDownloads();
 [[nodiscard]] bool automaticallyStartsDownloads();
-// Bytes per second for all transfers together; none when unlimited.
+// Bytes per second for each download; none when unlimited.
 [[nodiscard]] std::optional<std::int64_t> throttleBytesPerSecond();
 [[nodiscard]] std::optional<std::string> customFFmpegPath();
 [[nodiscard]] bool keepsFilesOfFailedDownloads();

@@ -312,3 +312,27 @@ TEST_F(DuplicateLinkTest, LinksDownloadedBeforeAreSkippedOnlyWhenTheUserAsksForI
 }
 
 } // namespace
+
+namespace {
+
+class ThrottleTest : public EngineTest {};
+
+TEST_F(ThrottleTest, SpeedLimitHoldsADownloadBackWhenSet) {
+    server.serveStatic("/limited.zip", {.body = randomBytes(10 * 1000 * 1000)});
+    server.serveStatic("/free.zip", {.body = randomBytes(10 * 1000 * 1000)});
+    server.start();
+
+    // 200 kB/s: ten megabytes take close to a minute, certainly more than a second.
+    QZPrefs::downloadThrottle = std::optional<std::int64_t>(200 * 1000);
+    auto limited = addDirect(server.url("/limited.zip"));
+    EXPECT_FALSE(waitUntilFinished(limited, 1.0));
+    EXPECT_LT(limited->sizeInformation().byteCount, 5 * 1000 * 1000);
+    limited->stop();
+
+    QZPrefs::downloadThrottle.reset();
+    auto free = addDirect(server.url("/free.zip"));
+    ASSERT_TRUE(waitUntilFinished(free));
+    EXPECT_FALSE(free->error());
+}
+
+} // namespace
