@@ -16,6 +16,7 @@
 namespace appkit {
 
 class GraphicsContext;
+class LayoutConstraint;
 class Menu;
 class Window;
 
@@ -109,6 +110,10 @@ public:
     [[nodiscard]] bool wantsLayer() const { return _wantsLayer; }
     void setWantsLayer(bool wants) { _wantsLayer = wants; }
 
+    // Constraints held by this view (records only; see LayoutConstraint.h).
+    [[nodiscard]] const std::vector<std::shared_ptr<LayoutConstraint>>& constraints() const { return _constraints; }
+    void addConstraint(std::shared_ptr<LayoutConstraint> constraint) { _constraints.push_back(std::move(constraint)); }
+
 private:
     friend class Window;
     void setRootWindow(Window* window);
@@ -131,6 +136,7 @@ private:
     bool _wantsLayer = false;
     std::shared_ptr<Menu> _menu;
     std::vector<std::string> _draggedTypes;
+    std::vector<std::shared_ptr<LayoutConstraint>> _constraints;
 };
 
 } // namespace appkit

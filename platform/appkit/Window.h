@@ -156,6 +156,13 @@ public:
     // The paste command: sent to the first responder (the window itself when
     // there is none) and passed up the chain view -> ... -> content view -> window.
     void performPaste();
+    // performDrag(with:): the user moves the window from a mouse-down event.
+    // Headless: nothing moves; the drags are counted.
+    void performDrag(const Event& event) {
+        (void)event;
+        ++_dragCount;
+    }
+    [[nodiscard]] int dragCount() const { return _dragCount; }
 
     // Sheets.
     void beginSheet(std::shared_ptr<Window> sheet, std::function<void(ModalResponse)> completion = {});
@@ -220,6 +227,7 @@ private:
     std::vector<AttachedSheet> _sheets;
     Window* _sheetParent = nullptr;
     std::optional<Rect> _lastSheetRect;
+    int _dragCount = 0;
 };
 
 } // namespace appkit
