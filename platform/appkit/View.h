@@ -111,8 +111,12 @@ public:
     void setWantsLayer(bool wants) { _wantsLayer = wants; }
 
     // Constraints held by this view (records only; see LayoutConstraint.h).
-    [[nodiscard]] const std::vector<std::shared_ptr<LayoutConstraint>>& constraints() const { return _constraints; }
-    void addConstraint(std::shared_ptr<LayoutConstraint> constraint) { _constraints.push_back(std::move(constraint)); }
+    [[nodiscard]] const std::vector<std::shared_ptr<LayoutConstraint>>& constraints() const {
+        return _constraints;
+    }
+    void addConstraint(std::shared_ptr<LayoutConstraint> constraint) {
+        _constraints.push_back(std::move(constraint));
+    }
 
 private:
     friend class Window;
