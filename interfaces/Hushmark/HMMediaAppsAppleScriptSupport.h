@@ -1,0 +1,31 @@
+#pragma once
+// Hands a finished file to the system's media library application. There is
+// no such library on this system: every request is logged and refused.
+#include "platform/foundation/URL.h"
+
+#include <optional>
+#include <string>
+
+class HMMediaAppsAppleScriptSupport final {
+public:
+    // The media kind the library files the item under (raw values 0 to 5).
+    enum class VideoKind : int {
+        none = 0,
+        movie = 1,
+        musicVideo = 2,
+        tvShow = 3,
+        homeVideo = 4,
+        music = 5,
+    };
+
+    static constexpr const char* kUnsupportedLogLine =
+        "Adding files to a media library is not supported on this system.";
+
+    // addFile(at:toMediaApplicationWithVideoKind:toPlaylist:name:genre:showName:):
+    // whether the library took the file (never, here).
+    static bool addFile(const foundation::URL& fileURL, VideoKind kind, const std::string& playlist,
+                        const std::optional<std::string>& name, const std::optional<std::string>& genre,
+                        const std::optional<std::string>& showName);
+
+    HMMediaAppsAppleScriptSupport() = delete;
+};
