@@ -12,7 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev libplist-dev libpugixml-dev nlohmann-json3-dev
   libcurl4-openssl-dev liburiparser-dev libsqlite3-dev libssl-dev
-  libtag1-dev libsystemd-dev libdbus-1-dev
+  libtag1-dev libsystemd-dev libdbus-1-dev dbus-daemon
 )
 
 ensure_packages() {
