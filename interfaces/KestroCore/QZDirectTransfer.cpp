@@ -227,8 +227,9 @@ size_t QZDirectTransfer::writeCallback(char* data, size_t size, size_t count, vo
             if (errno == EINTR) {
                 continue;
             }
+            t->_fileErrno = errno;
             t->_mode = Mode::fileError;
-            t->_errorText = errnoText(errno);
+            t->_errorText = errnoText(t->_fileErrno);
             t->_written += static_cast<std::int64_t>(done);
             return 0;
         }
@@ -333,6 +334,10 @@ bool QZDirectTransfer::finished(CURL* easy, CURLcode result) {
     case Mode::httpError:
         return fail(QZError::ErrorType::downloadFailed, _errorText, true);
     case Mode::fileError:
+        if (_fileErrno == ENOSPC || _fileErrno == EDQUOT) {
+            return fail(QZError::ErrorType::notEnoughSpace,
+                        "There is not enough free space in the destination folder for this download.", true);
+        }
         return fail(QZError::ErrorType::fileSystemError,
                     "The file could not be written (" + _errorText + ").", true);
     case Mode::alreadyComplete:

@@ -111,6 +111,7 @@ private:
     qzhttp::ResponseHead _head;
     Mode _mode = Mode::waiting;
     std::string _errorText;
+    int _fileErrno = 0;
     std::optional<std::string> _suggestedName;
     std::string _contentType;
     curl_off_t _lastReport = -1;
