@@ -1,0 +1,44 @@
+#pragma once
+// The application's entry: what the program's main hands control to. It
+// builds the main interface, launches the application with the links given
+// on the command line and runs the main loop until the application has
+// terminated (the quit sequence ran and agreed).
+//
+//     int main(int argc, char** argv) { return QZApplicationMain(argc, argv); }
+//
+// A front (a terminal, the single-instance listener) plugs in through the
+// options: willLaunch runs after the interface is built and before launch
+// (install the display and the modal presenter there), didLaunch right after
+// launch finished (start listening there). To quit from outside (a signal,
+// the end of input), stop the main run loop (RunLoop::stopFromSignal() from a
+// signal handler): the entry then runs the quit sequence, which asks what it
+// must ask; a refused quit goes back to the loop. Calling
+// appkit::Application::shared()->terminate() on the main queue does the same.
+#include "app/src/QZMainInterface.h"
+
+#include "platform/foundation/URL.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct QZApplicationMainOptions {
+    std::function<void(QZMainInterface&)> willLaunch;
+    std::function<void(QZMainInterface&)> didLaunch;
+    // Links to open besides those of the command line.
+    std::vector<foundation::URL> urlsToOpen;
+    // Runs instead of the quit sequence when the loop stopped without the
+    // application terminating.
+    std::function<void(QZMainInterface&)> loopDidStop;
+    // Take links from the command line (default).
+    bool opensCommandLineLinks = true;
+};
+
+// The links among launch arguments (argv[0] excluded): absolute URLs with a
+// scheme, and paths of existing files as file URLs. Arguments that start with
+// "-" are options, not links.
+[[nodiscard]] std::vector<foundation::URL> QZLinksFromArguments(const std::vector<std::string>& arguments);
+
+// Returns the process's exit status: 0 once the application terminated.
+int QZApplicationMain(int argc, char** argv);
+int QZApplicationMain(int argc, char** argv, QZApplicationMainOptions options);

@@ -1,0 +1,4 @@
+#include "app/src/ui/preferences/custom_integrations/QZCustomIntegrationsPreferencesViewController.h"
+
+QZCustomIntegrationsPreferencesViewController::QZCustomIntegrationsPreferencesViewController()
+    : QZCustomIntegrationsPreferencesBaseViewController("QZCustomIntegrationsPreferencesViewController") {}

@@ -1,0 +1,5 @@
+#include "app/src/ui/search/QZSearchAndTopDownloadsViewController.h"
+
+QZSearchAndTopDownloadsViewController::QZSearchAndTopDownloadsViewController() {
+    setPreferredContentSize({360, 420});
+}

@@ -1,0 +1,4 @@
+#include "app/src/ui/support/QZVacationWarningViewController.h"
+
+QZVacationWarningViewController::QZVacationWarningViewController(HMDateRange dateRange)
+    : HMDefaultVacationWarningViewController(dateRange, "QZVacationWarningViewController") {}
