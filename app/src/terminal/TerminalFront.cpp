@@ -1,0 +1,177 @@
+#include "app/src/terminal/TerminalFront.h"
+
+#include "app/src/terminal/TerminalDisplay.h"
+#include "app/src/terminal/TerminalInput.h"
+#include "app/src/terminal/TerminalPresenter.h"
+#include "app/src/terminal/TerminalSignals.h"
+
+#include "interfaces/KestroCore/QZDownloadsController.h"
+#include "interfaces/KestroCore/StringURLs.h"
+#include "platform/appkit/Application.h"
+#include "platform/appkit/Pasteboard.h"
+#include "platform/foundation/RunLoop.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <unistd.h>
+
+namespace terminal {
+
+namespace {
+
+// How often a quit at the end of input looks again whether the queue has
+// taken the last links.
+constexpr double kProcessingCheckInterval = 0.25;
+
+void writeToStandardOutput(std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+bool isBlank(const std::string& line) {
+    return std::all_of(line.begin(), line.end(), [](unsigned char c) { return std::isspace(c); });
+}
+
+} // namespace
+
+std::shared_ptr<TerminalFront> TerminalFront::install() {
+    return install(Options{});
+}
+
+TerminalFront::TerminalFront(Options options) : _options(std::move(options)) {
+    if (!_options.inputIsTerminal) {
+        int fd = _options.inputFd;
+        _options.inputIsTerminal = [fd] { return ::isatty(fd) == 1; };
+    }
+    if (!_options.paste) {
+        _options.paste = pasteLine;
+    }
+    if (!_options.write) {
+        _options.write = writeToStandardOutput;
+    }
+    if (!_options.isProcessingLinks) {
+        _options.isProcessingLinks = [] { return QZDownloadsController::shared()->isProcessingLinks(); };
+    }
+}
+
+std::shared_ptr<TerminalFront> TerminalFront::install(Options options) {
+    auto front = std::make_shared<TerminalFront>(std::move(options));
+    std::weak_ptr<TerminalFront> weak = front;
+    const bool interactive = front->_options.inputIsTerminal();
+
+    if (TerminalInput::providesInput(front->_options.inputFd)) {
+        front->_input = TerminalInput::start(
+            front->_options.inputFd, {.line =
+                                          [weak](std::string line) {
+                                              auto self = weak.lock();
+                                              if (!self || isBlank(line)) {
+                                                  return;
+                                              }
+                                              if (self->_options.paste(line) == 0) {
+                                                  self->_options.write("No link found in that line.\n");
+                                              }
+                                          },
+                                      .endOfInput =
+                                          [weak] {
+                                              if (auto self = weak.lock()) {
+                                                  self->inputDidEnd();
+                                              }
+                                          }});
+    }
+
+    auto app = appkit::Application::shared();
+    front->_presenter = std::make_shared<TerminalPresenter>(TerminalPresenter::Options{
+        .write = front->_options.write, .input = interactive ? front->_input : nullptr, .setEchoHidden = {}});
+    app->setModalPresenter(front->_presenter);
+    if (front->_options.installsDisplay) {
+        front->_display = std::make_shared<TerminalDisplay>();
+        app->setDisplay(front->_display);
+        front->_display->start();
+    }
+    if (front->_options.handlesSignals) {
+        TerminalSignals::install([weak](int) {
+            if (auto self = weak.lock()) {
+                self->requestQuit();
+            }
+        });
+    }
+    if (interactive) {
+        front->_options.write("Paste links and press Return to download them. Ctrl-C or Ctrl-D quits.\n");
+    }
+    return front;
+}
+
+void TerminalFront::uninstall() {
+    if (_input) {
+        _input->stop();
+    }
+    if (_display) {
+        _display->redraw();
+        _display->stop();
+    }
+}
+
+void TerminalFront::requestQuit() {
+    auto app = appkit::Application::shared();
+    if (app->isTerminated() || app->isTerminationPending()) {
+        return;
+    }
+    if (_quitting) {
+        _options.write("Answer the question above to quit.\n");
+        return;
+    }
+    _quitting = true;
+    app->terminate();
+    _quitting = false;
+    if (!app->isTerminated() && !app->isTerminationPending()) {
+        _options.write("Kestro keeps running.\n");
+    }
+}
+
+void TerminalFront::inputDidEnd() {
+    if (_endOfInputPending) {
+        return;
+    }
+    _endOfInputPending = true;
+    std::weak_ptr<TerminalFront> weak = weak_from_this();
+    // Links read just before the end are still being looked at: a quit now
+    // would find an empty queue and lose them.
+    auto check = std::make_shared<std::function<void()>>();
+    *check = [weak, check] {
+        auto self = weak.lock();
+        if (!self) {
+            return;
+        }
+        if (self->_options.isProcessingLinks()) {
+            foundation::DispatchQueue::main().after(kProcessingCheckInterval, [check] { (*check)(); });
+            return;
+        }
+        self->_endOfInputPending = false;
+        self->requestQuit();
+    };
+    (*check)();
+}
+
+std::size_t TerminalFront::pasteLine(const std::string& line) {
+    auto& pasteboard = appkit::Pasteboard::general();
+    pasteboard.clearContents();
+    pasteboard.setString(line, appkit::PasteboardType::string);
+    // The links of the line go to the queue with no destination of their
+    // own, so they land in the download folder.
+    auto links = allURLs(line);
+    if (!links.empty()) {
+        QZDownloadsController::shared()->processLinks(links);
+    }
+    return links.size();
+}
+
+} // namespace terminal

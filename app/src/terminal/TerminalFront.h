@@ -1,0 +1,74 @@
+#pragma once
+// The terminal front of the program, standing in for the window server: the
+// terminal display and presenter on the shared application, pasted lines from
+// standard input going to the paste command, and Ctrl-C, SIGTERM and the end
+// of input going to the quit sequence (the application asks its delegate; a
+// refused quit keeps everything running).
+//
+//   auto front = terminal::TerminalFront::install();
+//   ... run the application ...
+//   front->uninstall();
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace terminal {
+
+class TerminalDisplay;
+class TerminalInput;
+class TerminalPresenter;
+
+class TerminalFront final : public std::enable_shared_from_this<TerminalFront> {
+public:
+    struct Options {
+        // Where standard input is read from.
+        int inputFd = 0;
+        // Whether someone can answer questions there; default: it is a terminal.
+        std::function<bool()> inputIsTerminal;
+        // What a pasted line does (answers how many links it held); default: pasteLine().
+        std::function<std::size_t(const std::string& line)> paste;
+        // Where messages go; default: standard output.
+        std::function<void(std::string_view)> write;
+        // Whether the queue is still turning links into downloads (a quit at
+        // the end of piped input waits for that); default: the engine's queue.
+        std::function<bool()> isProcessingLinks;
+        // Installs the signal handlers (off in tests).
+        bool handlesSignals = true;
+        // Makes the terminal display (off in tests that bring their own).
+        bool installsDisplay = true;
+    };
+
+    static std::shared_ptr<TerminalFront> install();
+    static std::shared_ptr<TerminalFront> install(Options options);
+    // Stops reading and redrawing and gives the screen back.
+    void uninstall();
+
+    // The quit sequence; a request that comes while one is asking is ignored.
+    void requestQuit();
+    // The end of input: the quit sequence once the queue has taken the links
+    // read before it.
+    void inputDidEnd();
+
+    // The paste command: the line goes on the general pasteboard as text and
+    // every link in it to the download queue. Answers how many links it held.
+    static std::size_t pasteLine(const std::string& line);
+
+    [[nodiscard]] const std::shared_ptr<TerminalDisplay>& display() const { return _display; }
+    [[nodiscard]] const std::shared_ptr<TerminalPresenter>& presenter() const { return _presenter; }
+    [[nodiscard]] const std::shared_ptr<TerminalInput>& input() const { return _input; }
+    [[nodiscard]] bool isQuitting() const { return _quitting; }
+
+    explicit TerminalFront(Options options);
+
+private:
+    Options _options;
+    std::shared_ptr<TerminalDisplay> _display;
+    std::shared_ptr<TerminalPresenter> _presenter;
+    std::shared_ptr<TerminalInput> _input;
+    bool _quitting = false;
+    bool _endOfInputPending = false;
+};
+
+} // namespace terminal
