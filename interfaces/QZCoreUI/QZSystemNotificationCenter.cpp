@@ -2,11 +2,19 @@
 
 #include "platform/foundation/RunLoop.h"
 
+#include <mutex>
+
 namespace {
 
 std::shared_ptr<QZSystemNotificationCenter>& sharedSlot() {
     static std::shared_ptr<QZSystemNotificationCenter> slot;
     return slot;
+}
+
+// The centre is reached from worker threads too (the engine's notices).
+std::mutex& sharedMutex() {
+    static std::mutex mutex;
+    return mutex;
 }
 
 } // namespace
@@ -26,6 +34,7 @@ QZSystemNotification QZSystemNotification::makeConfirmation(std::string confirma
 }
 
 std::shared_ptr<QZSystemNotificationCenter> QZSystemNotificationCenter::shared() {
+    std::lock_guard lock(sharedMutex());
     auto& slot = sharedSlot();
     if (!slot) {
         slot = std::make_shared<QZSystemNotificationCenter>();
@@ -34,6 +43,7 @@ std::shared_ptr<QZSystemNotificationCenter> QZSystemNotificationCenter::shared()
 }
 
 void QZSystemNotificationCenter::resetSharedForTesting() {
+    std::lock_guard lock(sharedMutex());
     sharedSlot().reset();
 }
 
