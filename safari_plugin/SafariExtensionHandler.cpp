@@ -105,10 +105,14 @@ void sendLink(const std::string& urlText, const std::string& cookies,
     appkit::WorkspaceOpenConfiguration configuration;
     configuration.activates = !SafariPreferences::readValue(Keys::sendLinksWithoutActivation);
     // Opening with the application registered for the scheme is what opening
-    // the URL with a configuration means; the outcome is not observed.
+    // the URL with a configuration means. Without one the workspace is still
+    // offered the URL: it may have a road of its own to a running copy (it
+    // then decides about activation itself). The outcome is not observed.
     auto& workspace = appkit::Workspace::shared();
     if (auto application = workspace.urlForApplicationToOpen(*url)) {
         workspace.open({*url}, *application, configuration);
+    } else {
+        workspace.open(*url);
     }
 }
 

@@ -48,6 +48,17 @@ TEST_F(SafariExtensionTest, ActivationFollowsTheSetting) {
     EXPECT_FALSE(commands[1].activates);
 }
 
+TEST_F(SafariExtensionTest, WithoutARegisteredApplicationTheWorkspaceIsOfferedTheURL) {
+    workspace = appkit::RecordingWorkspaceBackend::install();
+    handler->contextMenuItemSelectedWithCommand("SendSelectedLink", browser->page(110),
+                                                JSON{{"selectedLink", "https://x.example/?a=1&b=2"}});
+    ASSERT_EQ(workspace->calls().size(), 1u);
+    EXPECT_EQ(workspace->calls()[0].kind, appkit::RecordingWorkspaceBackend::Call::Kind::open);
+    EXPECT_EQ(workspace->openedURLs(),
+              std::vector{*foundation::URL::make(
+                  "kestro://QZOpenLink?url=https://x.example/?a%3D1%26b%3D2&version=1.2")});
+}
+
 TEST_F(SafariExtensionTest, SettingsAreReadFromTheSharedFile) {
     // The application wrote the file; a fresh extension process reads it.
     foundation::Bundle::main().bundleIdentifier = "com.brackwell.Kestro-4";
