@@ -164,6 +164,11 @@ std::size_t QZProgressManager::numberOfObservers(const QZDownloader& downloader)
     return it == _downloaderProgressObservers.end() ? 0 : it->second.count();
 }
 
+std::size_t QZProgressManager::numberOfObserversListedFor(const QZDownloader& downloader) const {
+    auto it = _downloaderProgressObservers.find(downloader.uuid());
+    return it == _downloaderProgressObservers.end() ? 0 : it->second.storageCount();
+}
+
 // ---- fan-out -------------------------------------------------------------------
 
 std::vector<std::shared_ptr<QZDownloaderProgressObserver>>

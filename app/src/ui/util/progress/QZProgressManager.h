@@ -125,6 +125,8 @@ public:
         return _downloaderProgressObservers.size();
     }
     [[nodiscard]] std::size_t numberOfObservers(const QZDownloader& downloader) const;
+    // Entries of the download's list, freed observers included.
+    [[nodiscard]] std::size_t numberOfObserversListedFor(const QZDownloader& downloader) const;
     [[nodiscard]] foundation::Date lastDiskSpaceCheck() const { return _lastDiskSpaceCheck; }
 
     QZProgressManager(const QZProgressManager&) = delete;

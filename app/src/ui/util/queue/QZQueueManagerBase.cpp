@@ -301,9 +301,13 @@ void QZQueueManagerBase::_replaceAccessoryBarWithGlass() {
         content = bar->subviews().front();
         container = bar.get();
     } else {
-        container = bar->superview();
-        content = bar;
+        appkit::View* holder = bar->superview();
+        if (!holder) {
+            return;
+        }
         bar->removeFromSuperview();
+        content = holder->shared_from_this();
+        container = holder->superview();
     }
     if (!container) {
         return;
