@@ -72,6 +72,7 @@ struct Connection::State {
     int wakeFd = -1;
     std::string uniqueName;
     std::thread thread;
+    std::atomic<std::thread::id> threadId{};
     std::atomic<bool> connected{true};
 
     mutable std::mutex mutex;
@@ -83,9 +84,13 @@ struct Connection::State {
     std::function<void()> disconnectHandler;
     bool disconnectReported = false;
 
-    bool onThread() const { return std::this_thread::get_id() == thread.get_id(); }
+    bool onThread() const { return std::this_thread::get_id() == threadId.load(); }
 
-    void wake() const {
+    // With `mutex` held: the thread closes the descriptor under it when it ends.
+    void wakeLocked() const {
+        if (wakeFd < 0) {
+            return;
+        }
         std::uint64_t one = 1;
         [[maybe_unused]] auto n = ::write(wakeFd, &one, sizeof one);
     }
@@ -96,13 +101,12 @@ struct Connection::State {
             if (!stopping) {
                 jobs.push_back(std::move(job));
                 job = nullptr;
+                wakeLocked();
             }
         }
         if (job) {
             job(true);
-            return;
         }
-        wake();
     }
 
     // Runs `work` on the connection's thread and waits for it (inline when
@@ -206,6 +210,7 @@ struct Connection::State {
     }
 
     void run() {
+        threadId = std::this_thread::get_id();
         int busFd = -1;
         dbus_connection_get_unix_fd(connection, &busFd);
         for (;;) {
@@ -261,6 +266,7 @@ struct Connection::State {
         dbus_connection_close(connection);
         dbus_connection_unref(connection);
         connection = nullptr;
+        std::lock_guard lock(mutex);
         ::close(wakeFd);
         wakeFd = -1;
     }
@@ -298,29 +304,24 @@ void initThreads() {
 } // namespace
 
 std::shared_ptr<Connection> Connection::open(Bus bus, foundation::Error* error) {
-    initThreads();
+    // The addresses are looked up here rather than by libdbus, which would
+    // autolaunch a session bus where none is set and take its global bus
+    // lock around the whole connection.
+    std::string address;
     if (bus == Bus::session) {
-        const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-        if (!address || !*address) {
+        const char* session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        if (!session || !*session) {
             if (error) {
                 *error = makeError("org.freedesktop.DBus.Error.NotSupported", "There is no session bus.");
             }
             return nullptr;
         }
+        address = session;
+    } else {
+        const char* system = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
+        address = system && *system ? system : "unix:path=/var/run/dbus/system_bus_socket";
     }
-    DBusError dbusError;
-    dbus_error_init(&dbusError);
-    DBusConnection* raw =
-        dbus_bus_get_private(bus == Bus::session ? DBUS_BUS_SESSION : DBUS_BUS_SYSTEM, &dbusError);
-    if (!raw) {
-        auto e = takeError(dbusError, "Could not connect to the bus.");
-        if (error) {
-            *error = e;
-        }
-        return nullptr;
-    }
-    dbus_error_free(&dbusError);
-    return start(raw, error);
+    return open(address, error);
 }
 
 std::shared_ptr<Connection> Connection::open(const std::string& address, foundation::Error* error) {
@@ -353,8 +354,8 @@ Connection::~Connection() {
     {
         std::lock_guard lock(_state->mutex);
         _state->stopping = true;
+        _state->wakeLocked();
     }
-    _state->wake();
     if (_state->onThread()) {
         // Released from one of its own handlers: the thread ends by itself.
         _state->thread.detach();
