@@ -9,6 +9,7 @@
 #include "app/src/ui/guided_extraction/QZGuidedExtractionWindowController.h"
 #include "app/src/ui/preferences/custom_integrations/QZCustomIntegrationsPreferencesBaseViewController.h"
 #include "app/src/ui/status_bar_item/QZStatusBarItem.h"
+#include "app/src/ui/util/progress/QZQueueServices.h"
 
 #include "interfaces/Hushmark/HMSupportDialogWindowController.h"
 #include "interfaces/KestroCore/QZDownloadsController.h"
@@ -97,6 +98,14 @@ void QZAppDelegate::handlerShouldProcessURL(const foundation::URL& url) {
     // Everything else, the extensions' commands included, is the engine's to
     // understand.
     QZDownloadsController::shared()->processLinks({url});
+}
+
+void QZAppDelegate::dropURLsOnDockIcon(appkit::Pasteboard& pasteboard) {
+    (void)QZQueueServices::handOverPasteboard(pasteboard);
+}
+
+void QZAppDelegate::dropStringOnDockIcon(appkit::Pasteboard& pasteboard) {
+    (void)QZQueueServices::handOverPasteboard(pasteboard);
 }
 
 // MARK: - Launch steps of the menus

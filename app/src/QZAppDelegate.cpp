@@ -154,6 +154,8 @@ void QZAppDelegate::awakeFromNib() {
         });
     QZAppSetup::setApplicationStateProvider(std::make_shared<QZKestroApplicationStateProvider>());
     _sharedDelegate = shared_from_this();
+    // Open-URL events of the application's schemes come to the delegate.
+    QZURLHandler::registerHandler(std::weak_ptr<QZURLHandler>(_sharedDelegate));
     // From now on state changes may move the Dock tile.
     QZProgressManager::noteApplicationDelegatePublished();
 }

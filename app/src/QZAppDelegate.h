@@ -20,6 +20,7 @@
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/MenuItem.h"
 #include "platform/appkit/Panel.h"
+#include "platform/appkit/Pasteboard.h"
 #include "platform/appkit/Popover.h"
 #include "platform/appkit/View.h"
 #include "platform/appkit/Window.h"
@@ -115,6 +116,11 @@ public:
     // Opened documents and links, and the kit's URL handler.
     void application(appkit::Application& application, const std::vector<foundation::URL>& urls) override;
     void handlerShouldProcessURL(const foundation::URL& url) override;
+
+    // The Services messages: both hand the pasteboard to the intake gate and
+    // report nothing back.
+    void dropURLsOnDockIcon(appkit::Pasteboard& pasteboard);
+    void dropStringOnDockIcon(appkit::Pasteboard& pasteboard);
 
     // Reopen and untitled documents.
     bool applicationOpenUntitledFile(appkit::Application& application) override;

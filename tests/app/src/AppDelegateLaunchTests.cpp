@@ -11,8 +11,8 @@
 #include "app/src/ui/support/QZURLReportingController.h"
 
 #include "interfaces/Hushmark/HMGenericSupportViewController.h"
-#include "interfaces/Hushmark/HushmarkPreferences.h"
 #include "interfaces/Hushmark/HMShowHelpSupportViewController.h"
+#include "interfaces/Hushmark/HushmarkPreferences.h"
 
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/UserDefaults.h"

@@ -300,9 +300,12 @@ TEST(URLRedactionTest, KeepsWhereALinkGoesButNoneOfItsSecrets) {
 TEST_F(SupportTest, OpenedLinksAreLoggedWithoutTheirSecretsAndGoToTheEngine) {
     launch();
     foundation::log::Capture log;
-    app()->openURLs({url("https://example.com/video?session=hunter2")});
+    // Nothing listens on the discard port: the engine gives up on the link at once.
+    app()->openURLs({url("http://127.0.0.1:9/video?session=hunter2")});
     EXPECT_TRUE(log.contains("Received URLs: "));
-    EXPECT_TRUE(log.contains("Processing URL https://example.com/video?session=<redacted>"));
+    EXPECT_TRUE(log.contains("Processing URL http://127.0.0.1:9/video?session=<redacted>"));
+    auto engine = QZDownloadsController::shared();
+    EXPECT_TRUE(foundation::RunLoop::main().runUntil([&] { return !engine->isProcessingLinks(); }, 30));
     for (const auto& line : log.lines()) {
         EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
     }

@@ -92,6 +92,9 @@ protected:
     void TearDown() override {
         QZLaunchTrace::setRecorder({});
         auto engine = QZDownloadsController::shared();
+        // Links handed to the engine are worked through on its own thread;
+        // let that end before the next test (or the process) goes on.
+        foundation::RunLoop::main().runUntil([&] { return !engine->isProcessingLinks(); }, 30);
         engine->removeDownloaders(engine->downloaders());
         foundation::RunLoop::main().runUntilIdle();
         // As a clean quit would: the next delegate of this process must not
