@@ -45,6 +45,9 @@ int QZApplicationMain(int argc, char** argv, QZApplicationMainOptions options) {
     auto application = appkit::Application::shared();
     application->setTerminationHandler([] { foundation::RunLoop::main().stop(); });
 
+    if (options.willLoadInterface) {
+        options.willLoadInterface();
+    }
     auto interface = QZLoadMainInterface();
     if (options.willLaunch) {
         options.willLaunch(interface);

@@ -7,13 +7,21 @@
 //     int main(int argc, char** argv) { return QZApplicationMain(argc, argv); }
 //
 // A front (a terminal, the single-instance listener) plugs in through the
-// options: willLaunch runs after the interface is built and before launch
-// (install the display and the modal presenter there), didLaunch right after
-// launch finished (start listening there). To quit from outside (a signal,
-// the end of input), stop the main run loop (RunLoop::stopFromSignal() from a
-// signal handler): the entry then runs the quit sequence, which asks what it
-// must ask; a refused quit goes back to the loop. Calling
-// appkit::Application::shared()->terminate() on the main queue does the same.
+// options: willLoadInterface runs before anything of the application exists
+// (install the display and the modal presenter there: the delegate's creation
+// may already ask whether to reset the queue), willLaunch after the interface
+// is built and before launch, didLaunch right after launch finished (start
+// listening there).
+//
+// Links that arrive later (from another instance): on the main queue,
+// appkit::Application::shared()->openURLs(urls); they reach the delegate's
+// open handler as the command line's do.
+//
+// To quit from outside (a signal, the end of input), stop the main run loop
+// (RunLoop::stopFromSignal() from a signal handler): the entry then runs the
+// quit sequence, which asks what it must ask; a refused quit goes back to the
+// loop. Calling appkit::Application::shared()->terminate() on the main queue
+// does the same.
 #include "app/src/QZMainInterface.h"
 
 #include "platform/foundation/URL.h"
@@ -23,6 +31,7 @@
 #include <vector>
 
 struct QZApplicationMainOptions {
+    std::function<void()> willLoadInterface;
     std::function<void(QZMainInterface&)> willLaunch;
     std::function<void(QZMainInterface&)> didLaunch;
     // Links to open besides those of the command line.
