@@ -1,57 +1,186 @@
-// The program's entry: takes its arguments, runs the main loop on the wall
-// clock and leaves cleanly on SIGINT, SIGTERM or the end of standard input.
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/RunLoop.h"
+// The program's entry. One Kestro runs per user: a second `kestro URL…` hands
+// its links to the running one over the instance channel and exits; the first
+// becomes the instance, puts up the terminal front and hands control to the
+// application's entry.
+#include "app/src/QZApplicationMain.h"
+#include "app/src/terminal/TerminalFront.h"
 
-#include <cerrno>
+#include "interfaces/KestroCore/KestroCorePreferences.h"
+#include "platform/appkit/Application.h"
+#include "platform/appkit/XdgWorkspaceBackend.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Error.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/RunLoop.h"
+#include "platform/instance/InstanceClient.h"
+#include "platform/instance/InstanceServer.h"
+#include "platform/instance/InstanceWorkspaceBackend.h"
+
 #include <csignal>
-#include <unistd.h>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
-void stopOnSignal(int) {
-    foundation::RunLoop::main().stopFromSignal();
+// How long a program that lost the race to become the instance waits for the
+// winner to listen.
+constexpr double kWaitForInstance = 5.0;
+constexpr double kRetryInterval = 0.1;
+
+constexpr const char* kUsage =
+    "Usage: kestro [options] [--] [link or file]...\n"
+    "Downloads the media behind each link into your Downloads folder. When Kestro\n"
+    "already runs, the links are handed to it. Paste more links while it runs;\n"
+    "Ctrl-C or Ctrl-D quits.\n";
+
+void say(const std::string& text) {
+    std::fputs(text.c_str(), stderr);
 }
 
-void installStopHandlers() {
-    struct sigaction action {};
-    action.sa_handler = stopOnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    // A closed terminal or pipe must not kill us half-way through a write.
-    signal(SIGPIPE, SIG_IGN);
-}
-
-// Standard input is not used yet; its end (Ctrl-D, a closed pipe) asks the
-// program to quit, like a signal does.
-void stopAtEndOfInput() {
-    foundation::DispatchQueue::global().async([] {
-        char buffer[4096];
-        for (;;) {
-            ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-            if (n > 0 || (n < 0 && errno == EINTR)) {
-                continue;
-            }
-            break;
+// Arguments that are neither options nor links would otherwise vanish silently.
+void warnAboutIgnoredArguments(const std::vector<std::string>& arguments) {
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const auto& argument = arguments[i];
+        if (argument.empty() || argument.front() == '-') {
+            continue;
         }
-        foundation::RunLoop::main().stop();
-    });
+        if (QZLinksFromArguments({arguments[0], argument}).empty()) {
+            say("kestro: ignoring \"" + argument + "\": not a link or an existing file\n");
+        }
+    }
+}
+
+enum class HandOver { handed, noInstance, failed };
+
+HandOver handToRunningInstance(const std::vector<foundation::URL>& links) {
+    auto outcome = instance::InstanceClient().openURLs(links);
+    if (outcome.succeeded()) {
+        say(links.empty() ? "Kestro is already running.\n"
+                          : "Kestro is already running: handed it " + std::to_string(links.size()) +
+                                (links.size() == 1 ? " link.\n" : " links.\n"));
+        return HandOver::handed;
+    }
+    if (outcome.kind == instance::InstanceClient::Outcome::Kind::noInstance) {
+        return HandOver::noInstance;
+    }
+    say("kestro: the running Kestro did not take the links: " + outcome.detail + "\n");
+    return HandOver::failed;
+}
+
+// Opened URLs from other programs arrive as the platform's open event does; a
+// bare `kestro` asks the running one to come forward.
+instance::InstanceServer::Handlers instanceHandlers() {
+    return {.openURLs =
+                [](std::vector<foundation::URL> urls) {
+                    auto application = appkit::Application::shared();
+                    if (urls.empty()) {
+                        application->reopen();
+                    } else {
+                        application->openURLs(urls);
+                    }
+                },
+            .request = {}};
+}
+
+// Links handed to the program download into the user's Downloads folder
+// without questions, so a new account that has none gets one. A folder the
+// user chose is left alone: when it is gone (an unplugged disk) the download
+// says so instead.
+void makeSureTheDefaultDownloadFolderExists() {
+    if (!QZPrefs::downloadFolderURL.isDefault()) {
+        return;
+    }
+    try {
+        foundation::FileManager::defaultManager().createDirectory(foundation::folders::downloads());
+    } catch (const foundation::Error& error) {
+        foundation::log::write("Could not create the Downloads folder: " + error.description);
+    }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    auto& info = foundation::ProcessInfo::processInfo();
-    info.arguments.assign(argv, argv + argc);
+    auto& process = foundation::ProcessInfo::processInfo();
+    process.arguments.assign(argv, argv + argc);
     (void)foundation::Bundle::main();
-
     auto& loop = foundation::RunLoop::main();
     loop.adoptCurrentThreadAsMain();
     loop.useSystemClock();
-    installStopHandlers();
-    stopAtEndOfInput();
-    loop.run();
-    return 0;
+    // A closed terminal or pipe must not kill us half-way through a write.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    for (std::size_t i = 1; i < process.arguments.size(); ++i) {
+        const auto& argument = process.arguments[i];
+        if (argument == "--") {
+            break;
+        }
+        if (argument == "-h" || argument == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
+    warnAboutIgnoredArguments(process.arguments);
+    const auto links = QZLinksFromArguments(process.arguments);
+
+    switch (handToRunningInstance(links)) {
+    case HandOver::handed:
+        return 0;
+    case HandOver::failed:
+        return 1;
+    case HandOver::noInstance:
+        break;
+    }
+
+    std::unique_ptr<instance::InstanceServer> server;
+    try {
+        auto deadline = loop.now().addingTimeInterval(kWaitForInstance);
+        for (;;) {
+            server = instance::InstanceServer::start({}, instanceHandlers());
+            if (server) {
+                break;
+            }
+            // Another program holds the instance lock: it is starting up, so
+            // its socket answers in a moment.
+            switch (handToRunningInstance(links)) {
+            case HandOver::handed:
+                return 0;
+            case HandOver::failed:
+                return 1;
+            case HandOver::noInstance:
+                break;
+            }
+            if (loop.now() >= deadline) {
+                say("kestro: another Kestro is starting but does not answer.\n");
+                return 1;
+            }
+            loop.runUntilDate(loop.now().addingTimeInterval(kRetryInterval));
+        }
+    } catch (const foundation::Error& error) {
+        // Still useful alone: it just cannot take links from other programs.
+        foundation::log::write("Instance channel unavailable: " + error.description + " " +
+                               error.failureReason);
+        say("kestro: links from other programs cannot reach this Kestro: " + error.description + "\n");
+    }
+
+    // kestro: and kestro-support: URLs opened from inside go to our own handler.
+    instance::InstanceWorkspaceBackend::install(appkit::XdgWorkspaceBackend::install(),
+                                                [](const std::vector<foundation::URL>& urls) {
+                                                    foundation::DispatchQueue::main().async([urls] {
+                                                        appkit::Application::shared()->openURLs(urls);
+                                                    });
+                                                    return true;
+                                                });
+
+    makeSureTheDefaultDownloadFolderExists();
+
+    // Before the interface is built: the delegate's creation may already ask
+    // (the queue reset), and that question belongs in the terminal.
+    auto front = terminal::TerminalFront::install();
+    int status = QZApplicationMain(argc, argv);
+    front->uninstall();
+    server.reset();
+    return status;
 }

@@ -74,6 +74,13 @@ void TerminalDisplay::start() {
         return;
     }
     _needsRedraw = true;
+    if (_terminal && _paneHeight == 0) {
+        // The pane is laid out at once, before anything else writes: the
+        // first layout clears the screen, which must not wipe a question.
+        std::vector<std::string> frame{"Kestro", "  Starting…"};
+        drawScreen(frame, currentSize());
+        _lastFrame = std::move(frame);
+    }
     _timer =
         foundation::Timer::scheduledTimer(_options.interval, true, [this](foundation::Timer&) { redraw(); });
 }
@@ -141,19 +148,23 @@ void TerminalDisplay::drawScreen(const std::vector<std::string>& frame, Size siz
     std::size_t height = frame.size();
     std::size_t oldHeight = _paneHeight;
     bool sameLayout = size.columns == _paneSize.columns && size.rows == _paneSize.rows;
+    const std::string saveCursor = "\x1b"
+                                   "7";
+    const std::string restoreCursor = "\x1b"
+                                      "8";
+    if (_paneHeight == 0) {
+        // The first layout: an empty screen, the cursor at the bottom, where
+        // the scrolling part writes.
+        out += "\x1b[2J" + cursorTo(size.rows);
+    }
+    // Kept across a new layout too, so a question's prompt keeps its place
+    // (setting the region homes the cursor).
+    out += saveCursor;
     if (!sameLayout || height != _paneHeight) {
-        if (_paneHeight == 0) {
-            out += "\x1b[2J";
-        }
-        // Setting the region homes the cursor: put it back at the bottom,
-        // where the scrolling part writes.
         out += "\x1b[" + std::to_string(height + 1) + ";" + std::to_string(size.rows) + "r";
-        out += cursorTo(size.rows);
         _paneHeight = height;
         _paneSize = size;
     }
-    out += "\x1b"
-           "7";
     for (std::size_t i = 0; i < height; ++i) {
         out += cursorTo(i + 1) + "\x1b[2K" + frame[i];
     }
@@ -161,8 +172,7 @@ void TerminalDisplay::drawScreen(const std::vector<std::string>& frame, Size siz
     for (std::size_t i = height; i < oldHeight; ++i) {
         out += cursorTo(i + 1) + "\x1b[2K";
     }
-    out += "\x1b"
-           "8";
+    out += restoreCursor;
     _options.write(out);
 }
 

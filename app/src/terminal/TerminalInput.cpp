@@ -21,14 +21,16 @@ constexpr std::size_t kMaxLineLength = 64 * 1024;
 
 struct TerminalInput::State : std::enable_shared_from_this<TerminalInput::State> {
     int fd = -1;
+    bool isTerminal = false;
     int wake[2] = {-1, -1};
     Handlers handlers;
     std::mutex mutex;
-    // Lines read and not yet taken, oldest first.
-    std::deque<std::string> lines;
+    // What was read and not yet taken, oldest first: lines, and an empty
+    // entry for each end of input (Ctrl-D on a terminal, which may go on
+    // afterwards; the true end of a pipe or file, which does not).
+    std::deque<std::optional<std::string>> lines;
     int waiting = 0;
     bool ended = false;
-    bool endReported = false;
     bool stopped = false;
 
     ~State() {
@@ -39,10 +41,10 @@ struct TerminalInput::State : std::enable_shared_from_this<TerminalInput::State>
         }
     }
 
-    // Reading thread: queues the line; the main queue decides who takes it.
-    void deliver(std::string line) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
+    // Reading thread: queues what was read; the main queue decides who takes it.
+    void deliver(std::optional<std::string> line, bool final = false) {
+        if (line && !line->empty() && line->back() == '\r') {
+            line->pop_back();
         }
         {
             std::lock_guard lock(mutex);
@@ -50,16 +52,18 @@ struct TerminalInput::State : std::enable_shared_from_this<TerminalInput::State>
                 return;
             }
             lines.push_back(std::move(line));
+            ended = ended || final;
         }
         foundation::DispatchQueue::main().async([self = shared_from_this()] { self->drain(); });
     }
 
-    // Main thread: lines nobody waits for go to the line handler, in order. A
-    // question waiting for its answer takes the next line itself, so a line
-    // typed ahead of a question answers it.
+    // Main thread: what nobody waits for goes to the handlers, in order. A
+    // question waiting for its answer takes the next line itself (so a line
+    // typed ahead of a question answers it), and an end of input then ends
+    // that question rather than asking to quit.
     void drain() {
         for (;;) {
-            std::string line;
+            std::optional<std::string> line;
             {
                 std::lock_guard lock(mutex);
                 if (stopped || waiting > 0 || lines.empty()) {
@@ -68,29 +72,12 @@ struct TerminalInput::State : std::enable_shared_from_this<TerminalInput::State>
                 line = std::move(lines.front());
                 lines.pop_front();
             }
-            if (handlers.line) {
-                handlers.line(std::move(line));
+            if (line && handlers.line) {
+                handlers.line(std::move(*line));
+            } else if (!line && handlers.endOfInput) {
+                handlers.endOfInput();
             }
         }
-    }
-
-    void end() {
-        {
-            std::lock_guard lock(mutex);
-            ended = true;
-        }
-        foundation::DispatchQueue::main().async([self = shared_from_this()] {
-            self->drain();
-            bool report;
-            {
-                std::lock_guard lock(self->mutex);
-                report = !self->stopped && !self->endReported;
-                self->endReported = true;
-            }
-            if (report && self->handlers.endOfInput) {
-                self->handlers.endOfInput();
-            }
-        });
     }
 
     // Runs on the reading queue until the end of input or a stop.
@@ -116,6 +103,16 @@ struct TerminalInput::State : std::enable_shared_from_this<TerminalInput::State>
                 break;
             }
             if (n == 0) {
+                // Ctrl-D on a terminal ends the input for now; a hung-up
+                // terminal says so with POLLHUP and ends it for good.
+                if (isTerminal && (fds[0].revents & POLLHUP) == 0) {
+                    if (!pending.empty()) {
+                        deliver(std::move(pending));
+                        pending.clear();
+                    }
+                    deliver(std::nullopt);
+                    continue;
+                }
                 break;
             }
             pending.append(buffer, static_cast<std::size_t>(n));
@@ -133,13 +130,14 @@ struct TerminalInput::State : std::enable_shared_from_this<TerminalInput::State>
         if (!pending.empty()) {
             deliver(std::move(pending));
         }
-        end();
+        deliver(std::nullopt, true);
     }
 };
 
 std::shared_ptr<TerminalInput> TerminalInput::start(int fd, Handlers handlers) {
     auto state = std::make_shared<State>();
     state->fd = fd;
+    state->isTerminal = ::isatty(fd) == 1;
     state->handlers = std::move(handlers);
     if (::pipe2(state->wake, O_CLOEXEC) != 0) {
         state->wake[0] = state->wake[1] = -1;
@@ -199,6 +197,7 @@ std::optional<std::string> TerminalInput::readLine(const std::function<bool()>& 
             if (!state.lines.empty()) {
                 line = std::move(state.lines.front());
                 state.lines.pop_front();
+                // An end of input ends the question with no answer.
                 break;
             }
             if (state.ended || state.stopped) {

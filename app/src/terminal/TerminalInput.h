@@ -2,8 +2,10 @@
 // Standard input, read line by line on a background queue. Each line goes to
 // the line handler on the main queue, unless code on the main thread is
 // waiting for an answer (an alert asked in the terminal) when it is handed
-// out: then the line is that answer, as typed-ahead input is. The end of input (Ctrl-D, a closed pipe) is
-// reported once, on the main queue, after the last line.
+// out: then the line is that answer, as typed-ahead input is. The end of
+// input goes to its handler after the lines before it (or, when a question
+// waits, ends that question without an answer): once for a pipe or file,
+// and at every Ctrl-D on a terminal, which can still be read afterwards.
 //
 //   auto input = terminal::TerminalInput::start(STDIN_FILENO, {
 //       .line = [](std::string line) { paste(line); },

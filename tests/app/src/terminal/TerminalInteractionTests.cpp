@@ -16,6 +16,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <pty.h>
 #include <unistd.h>
 
 namespace {
@@ -85,6 +86,30 @@ TEST_F(TerminalTest, TheReaderHandsOnEveryLineAndThenTheEndOfInputOnce) {
     EXPECT_EQ(ends, 1);
     EXPECT_TRUE(input->isAtEnd());
     EXPECT_FALSE(input->readLine()) << "nothing more to read";
+}
+
+TEST_F(TerminalTest, CtrlDOnATerminalAsksToQuitAndTheTerminalCanStillBeRead) {
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    std::vector<std::string> lines;
+    int ends = 0;
+    auto input = TerminalInput::start(
+        slave, {.line = [&](std::string line) { lines.push_back(line); }, .endOfInput = [&] { ++ends; }});
+    ASSERT_EQ(::write(master, "first\n\x04", 7), 7);
+    ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return ends == 1; }, 5));
+    EXPECT_EQ(lines, std::vector<std::string>{"first"});
+    ASSERT_EQ(::write(master, "second\n", 7), 7);
+    ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return lines.size() == 2; }, 5));
+    EXPECT_FALSE(input->isAtEnd());
+
+    // At a question, Ctrl-D ends the question instead.
+    ASSERT_EQ(::write(master, "\x04", 1), 1);
+    EXPECT_FALSE(input->readLine());
+    EXPECT_EQ(ends, 1);
+    input->stop();
+    ::close(master);
+    ::close(slave);
 }
 
 TEST_F(TerminalTest, ALineTypedWhileAQuestionWaitsIsItsAnswerNotAPaste) {

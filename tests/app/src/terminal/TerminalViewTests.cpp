@@ -121,6 +121,9 @@ TEST_F(TerminalDisplayTest, OnATerminalTheViewIsRedrawnInItsPaneOnlyWhenItChange
     queue = {restored("A1", 1, "first.mp4")};
     TerminalDisplay display(options(true));
     display.start();
+    EXPECT_NE(written.find("\x1b[2J"), std::string::npos)
+        << "the pane is laid out before anything else writes";
+    EXPECT_NE(written.find("Starting…"), std::string::npos);
     foundation::RunLoop::main().advance(0.25);
     EXPECT_EQ(display.drawCount(), 1);
     EXPECT_NE(written.find("\x1b[2J"), std::string::npos) << "the screen is cleared once";
