@@ -32,6 +32,11 @@ QZProgressManager::Environment
 QZProgressManager::Environment::standard(std::shared_ptr<QZDownloadsController> engine) {
     Environment env;
     env.engine = engine ? std::move(engine) : QZDownloadsController::shared();
+    std::weak_ptr<QZDownloadsController> weakEngine = env.engine;
+    env.overallProgress = [weakEngine] {
+        auto e = weakEngine.lock();
+        return e ? e->progressValue() : 0.0;
+    };
     env.isApplicationDelegatePublished = [] { return QZProgressManager::isApplicationDelegatePublished(); };
     env.setDockProgress = [](double value) {
         QZKestroDockProgress::kestroDockIconProgress()->setProgressValue(value);
@@ -59,13 +64,17 @@ std::shared_ptr<QZProgressManager> QZProgressManager::shared() {
 
 std::shared_ptr<QZProgressManager> QZProgressManager::make(Environment environment) {
     Environment standardEnv;
-    bool needsStandard = !environment.engine || !environment.isApplicationDelegatePublished ||
-                         !environment.setDockProgress || !environment.isApplicationActive ||
-                         !environment.playSound || !environment.checkDiskSpace || !environment.now;
+    bool needsStandard = !environment.engine || !environment.overallProgress ||
+                         !environment.isApplicationDelegatePublished || !environment.setDockProgress ||
+                         !environment.isApplicationActive || !environment.playSound ||
+                         !environment.checkDiskSpace || !environment.now;
     if (needsStandard) {
         standardEnv = Environment::standard(environment.engine);
         if (!environment.engine) {
             environment.engine = standardEnv.engine;
+        }
+        if (!environment.overallProgress) {
+            environment.overallProgress = standardEnv.overallProgress;
         }
         if (!environment.isApplicationDelegatePublished) {
             environment.isApplicationDelegatePublished = standardEnv.isApplicationDelegatePublished;
@@ -181,7 +190,7 @@ QZProgressManager::_snapshotOfObservers(const QZDownloader& downloader) const {
 }
 
 double QZProgressManager::clampedOverallProgress() const {
-    double value = _env.engine->progressValue();
+    double value = _env.overallProgress();
     if (std::isnan(value)) {
         return 0;
     }
@@ -240,7 +249,7 @@ void QZProgressManager::downloadsControllerDidUpdateState(QZDownloadsController&
     _overallFanOut();
     if (_env.isApplicationDelegatePublished()) {
         // Read again now, and not clamped: the Dock decides what a value means.
-        _env.setDockProgress(_env.engine->progressValue());
+        _env.setDockProgress(_env.overallProgress());
     }
     _playSoundIfNeeded(*downloader, state);
     for (const auto& observer : _snapshotOfObservers(*downloader)) {

@@ -36,6 +36,9 @@ public:
         // The queue whose delegate the manager becomes and whose progressValue
         // it reads (the callbacks' own controller argument is not used).
         std::shared_ptr<QZDownloadsController> engine;
+        // The engine's overall progress, not clamped (engine->progressValue()
+        // by default; the benchmark replaces it to time the routing alone).
+        std::function<double()> overallProgress;
         // The application delegate has been published; before that the Dock
         // tile is left alone.
         std::function<bool()> isApplicationDelegatePublished;

@@ -123,35 +123,75 @@ bool QZQueueManagerBase::isOrderedBefore(const SortKey& a, const SortKey& b, Que
     return a.engineIndex < b.engineIndex;
 }
 
+namespace {
+
+// Where each listed downloader stands in the engine's queue (SIZE_MAX: not
+// in it). The list is usually in the queue's order or its reverse, which a
+// walk along both finds without building a table.
+std::vector<std::size_t> enginePositions(const std::vector<std::shared_ptr<QZDownloader>>& list,
+                                         const std::vector<std::shared_ptr<QZDownloader>>& queue) {
+    std::vector<std::size_t> positions(list.size(), SIZE_MAX);
+    auto walk = [&](bool reversed) {
+        std::size_t j = 0;
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            std::size_t i = reversed ? list.size() - 1 - k : k;
+            while (j < queue.size() && queue[j] != list[i]) {
+                ++j;
+            }
+            if (j == queue.size()) {
+                return false;
+            }
+            positions[i] = j++;
+        }
+        return true;
+    };
+    if (walk(false) || walk(true)) {
+        return positions;
+    }
+    std::unordered_map<const QZDownloader*, std::size_t> table;
+    table.reserve(queue.size());
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        table.emplace(queue[i].get(), i);
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        auto it = table.find(list[i].get());
+        positions[i] = it == table.end() ? SIZE_MAX : it->second;
+    }
+    return positions;
+}
+
+} // namespace
+
 std::vector<std::shared_ptr<QZDownloader>>
 QZQueueManagerBase::sorted(const std::vector<std::shared_ptr<QZDownloader>>& list, QueueSorting sorting,
                            Direction direction, const QZDownloadsController& engine) {
+    return sorted(std::vector<std::shared_ptr<QZDownloader>>(list), sorting, direction, engine);
+}
+
+std::vector<std::shared_ptr<QZDownloader>>
+QZQueueManagerBase::sorted(std::vector<std::shared_ptr<QZDownloader>>&& list, QueueSorting sorting,
+                           Direction direction, const QZDownloadsController& engine) {
     // One look at the engine's queue, instead of one search per comparison.
-    std::unordered_map<const QZDownloader*, std::size_t> positions;
+    std::vector<std::size_t> positions;
     if (sorting == QueueSorting::queueOrder) {
-        auto queue = engine.downloaders();
-        positions.reserve(queue.size());
-        for (std::size_t i = 0; i < queue.size(); ++i) {
-            positions.emplace(queue[i].get(), i);
-        }
+        positions = enginePositions(list, engine.downloaders());
     }
     std::vector<SortKey> keys;
     keys.reserve(list.size());
-    for (const auto& downloader : list) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
         std::optional<std::size_t> index;
-        if (sorting == QueueSorting::queueOrder) {
-            auto it = positions.find(downloader.get());
-            if (it != positions.end()) {
-                index = it->second;
-            }
+        if (sorting == QueueSorting::queueOrder && positions[i] != SIZE_MAX) {
+            index = positions[i];
         }
-        keys.push_back(sortKey(*downloader, sorting, index));
+        keys.push_back(sortKey(*list[i], sorting, index));
     }
     std::vector<std::size_t> order(list.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return isOrderedBefore(keys[a], keys[b], sorting);
-    });
+    auto before = [&](std::size_t a, std::size_t b) { return isOrderedBefore(keys[a], keys[b], sorting); };
+    // A list already in order is its own stable sort.
+    if (!std::is_sorted(order.begin(), order.end(), before)) {
+        std::stable_sort(order.begin(), order.end(), before);
+    }
     if (direction == Direction::descending) {
         // The exact reverse of the ascending order, ties included.
         std::reverse(order.begin(), order.end());
@@ -159,7 +199,7 @@ QZQueueManagerBase::sorted(const std::vector<std::shared_ptr<QZDownloader>>& lis
     std::vector<std::shared_ptr<QZDownloader>> result;
     result.reserve(list.size());
     for (std::size_t i : order) {
-        result.push_back(list[i]);
+        result.push_back(std::move(list[i]));
     }
     return result;
 }
@@ -361,7 +401,7 @@ void QZQueueManagerBase::_pasteboardDidChange() {
 
 void QZQueueManagerBase::_sortDownloaders(bool applyTableAnimation) {
     auto old = _downloaders;
-    _downloaders = sorted(_downloaders, storedSorting(), storedDirection(), *engine());
+    _downloaders = sorted(std::move(_downloaders), storedSorting(), storedDirection(), *engine());
     if (applyTableAnimation) {
         _applyTableAnimation(old, _downloaders);
     }
@@ -425,22 +465,24 @@ void QZQueueManagerBase::queueDidAddDownloader(const std::shared_ptr<QZDownloade
     if (!downloader) {
         return;
     }
-    auto old = _downloaders;
-    auto appended = _downloaders;
+    std::vector<std::shared_ptr<QZDownloader>> old = std::move(_downloaders);
+    std::vector<std::shared_ptr<QZDownloader>> appended;
+    appended.reserve(old.size() + 1);
+    appended.assign(old.begin(), old.end());
     appended.push_back(downloader);
-    _downloaders = sorted(appended, storedSorting(), storedDirection(), *engine());
+    _downloaders = sorted(std::move(appended), storedSorting(), storedDirection(), *engine());
     updateStatisticsLabel();
     auto position = _position(*downloader);
     if (collectionView && position) {
-        collectionView->insertItems({appkit::IndexPath{0, static_cast<long>(*position)}});
+        std::size_t p = *position;
+        collectionView->insertItems({appkit::IndexPath{0, static_cast<long>(p)}});
         // The insert shows what the view held before, shifted around the new
         // tile. When the sort also moved others, those positions show another
         // download now, so each of them is reloaded in place.
-        auto shown = old;
-        shown.insert(shown.begin() + static_cast<long>(*position), downloader);
         appkit::IndexPathSet changed;
-        for (std::size_t i = 0; i < shown.size(); ++i) {
-            if (shown[i] != _downloaders[i]) {
+        for (std::size_t i = 0; i < _downloaders.size(); ++i) {
+            const auto& shown = i < p ? old[i] : (i == p ? downloader : old[i - 1]);
+            if (shown != _downloaders[i]) {
                 changed.insert({0, static_cast<long>(i)});
             }
         }

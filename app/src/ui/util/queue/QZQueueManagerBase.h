@@ -81,6 +81,9 @@ public:
     [[nodiscard]] static std::vector<std::shared_ptr<QZDownloader>>
     sorted(const std::vector<std::shared_ptr<QZDownloader>>& list, QueueSorting sorting, Direction direction,
            const QZDownloadsController& engine);
+    [[nodiscard]] static std::vector<std::shared_ptr<QZDownloader>>
+    sorted(std::vector<std::shared_ptr<QZDownloader>>&& list, QueueSorting sorting, Direction direction,
+           const QZDownloadsController& engine);
 
     // Makes a controller (or a subclass) and registers it with the progress
     // manager. A null manager means QZProgressManager::shared().
