@@ -14,6 +14,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/instance/InstanceClient.h"
+#include "platform/instance/InstanceCommands.h"
 #include "platform/instance/InstanceServer.h"
 #include "platform/instance/InstanceWorkspaceBackend.h"
 
@@ -82,7 +83,9 @@ instance::InstanceServer::Handlers instanceHandlers() {
                         application->openURLs(urls);
                     }
                 },
-            .request = {}};
+            // Commands from script and intent front ends, registered by the parts
+            // of the application that answer them.
+            .request = instance::InstanceCommands::shared().serverHandler()};
 }
 
 // Links handed to the program download into the user's Downloads folder

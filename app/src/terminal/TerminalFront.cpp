@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace terminal {
@@ -68,29 +69,39 @@ std::shared_ptr<TerminalFront> TerminalFront::install(Options options) {
     std::weak_ptr<TerminalFront> weak = front;
     const bool interactive = front->_options.inputIsTerminal();
 
+    auto pasteHandler = [weak](std::string line) {
+        auto self = weak.lock();
+        if (!self || isBlank(line)) {
+            return;
+        }
+        if (self->_options.paste(line) == 0) {
+            self->_options.write("No link found in that line.\n");
+        }
+    };
     if (TerminalInput::providesInput(front->_options.inputFd)) {
-        front->_input = TerminalInput::start(
-            front->_options.inputFd, {.line =
-                                          [weak](std::string line) {
-                                              auto self = weak.lock();
-                                              if (!self || isBlank(line)) {
-                                                  return;
-                                              }
-                                              if (self->_options.paste(line) == 0) {
-                                                  self->_options.write("No link found in that line.\n");
-                                              }
-                                          },
-                                      .endOfInput =
-                                          [weak] {
-                                              if (auto self = weak.lock()) {
-                                                  self->inputDidEnd();
-                                              }
-                                          }});
+        front->_input =
+            TerminalInput::start(front->_options.inputFd, {.line = pasteHandler, .endOfInput = [weak] {
+                                                               if (auto self = weak.lock()) {
+                                                                   self->inputDidEnd();
+                                                               }
+                                                           }});
+    }
+    std::shared_ptr<TerminalInput> answers = interactive ? front->_input : nullptr;
+    if (!interactive && front->_options.usesControllingTerminal) {
+        // Links come from a pipe or a file, but a person sits at the
+        // terminal: questions are asked there, as other programs do, so
+        // Ctrl-C can still be answered. The descriptor stays open for the
+        // life of the process.
+        int tty = ::open("/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (tty >= 0) {
+            front->_terminalInput = TerminalInput::start(tty, {.line = pasteHandler, .endOfInput = {}});
+            answers = front->_terminalInput;
+        }
     }
 
     auto app = appkit::Application::shared();
-    front->_presenter = std::make_shared<TerminalPresenter>(TerminalPresenter::Options{
-        .write = front->_options.write, .input = interactive ? front->_input : nullptr, .setEchoHidden = {}});
+    front->_presenter = std::make_shared<TerminalPresenter>(
+        TerminalPresenter::Options{.write = front->_options.write, .input = answers, .setEchoHidden = {}});
     app->setModalPresenter(front->_presenter);
     if (front->_options.installsDisplay) {
         front->_display = std::make_shared<TerminalDisplay>();
@@ -104,15 +115,17 @@ std::shared_ptr<TerminalFront> TerminalFront::install(Options options) {
             }
         });
     }
-    if (interactive) {
+    if (answers) {
         front->_options.write("Paste links and press Return to download them. Ctrl-C or Ctrl-D quits.\n");
     }
     return front;
 }
 
 void TerminalFront::uninstall() {
-    if (_input) {
-        _input->stop();
+    for (const auto& input : {_input, _terminalInput}) {
+        if (input) {
+            input->stop();
+        }
     }
     if (_display) {
         _display->redraw();

@@ -34,6 +34,9 @@ public:
         // Whether the queue is still turning links into downloads (a quit at
         // the end of piped input waits for that); default: the engine's queue.
         std::function<bool()> isProcessingLinks;
+        // When standard input is no terminal, asks questions at the
+        // controlling terminal (/dev/tty) if there is one (off in tests).
+        bool usesControllingTerminal = true;
         // Installs the signal handlers (off in tests).
         bool handlesSignals = true;
         // Makes the terminal display (off in tests that bring their own).
@@ -67,6 +70,8 @@ private:
     std::shared_ptr<TerminalDisplay> _display;
     std::shared_ptr<TerminalPresenter> _presenter;
     std::shared_ptr<TerminalInput> _input;
+    // The controlling terminal, when standard input is not one.
+    std::shared_ptr<TerminalInput> _terminalInput;
     bool _quitting = false;
     bool _endOfInputPending = false;
 };

@@ -1,4 +1,5 @@
 #include "platform/instance/InstanceClient.h"
+#include "platform/instance/InstanceCommands.h"
 #include "platform/instance/InstanceServer.h"
 
 #include "platform/foundation/RunLoop.h"
@@ -264,6 +265,25 @@ TEST_F(InstanceChannelTest, AClientThatSendsNothingIsLetGoAfterTheReadTimeout) {
     EXPECT_EQ(::recv(idle, &byte, 1, 0), 0) << "the server closes the idle connection";
     ::close(idle);
     EXPECT_TRUE(InstanceClient().openURLs({url("https://example.com/")}).succeeded());
+}
+
+TEST_F(InstanceChannelTest, RegisteredCommandsAnswerAndOthersAreUnknown) {
+    instance::InstanceCommands commands;
+    commands.add("startFirstWaitingDownload", [](const InstanceRequest&, InstanceServer::Reply reply) {
+        reply(InstanceReply::ok({{"code", 0}}));
+    });
+    auto server = InstanceServer::start({}, {.openURLs = {}, .request = commands.serverHandler()});
+    ASSERT_TRUE(server);
+    InstanceRequest request;
+    request.command = "startFirstWaitingDownload";
+    auto outcome = sendWhileMainRuns(request);
+    ASSERT_TRUE(outcome.succeeded()) << outcome.detail;
+    EXPECT_EQ(outcome.reply->result["code"], 0);
+
+    request.command = "queueURLsInText";
+    outcome = sendWhileMainRuns(request);
+    ASSERT_EQ(outcome.kind, Kind::replied);
+    EXPECT_EQ(outcome.reply->status, InstanceStatus::unknownCommand);
 }
 
 TEST(InstanceMessageTest, RequestsAndRepliesSurviveTheirJSONForm) {

@@ -269,6 +269,7 @@ TEST_F(TerminalTest, PastedLinesGoToThePasteCommandAndTheEndOfInputQuitsOnceThey
                                              },
                                          .write = recorder(),
                                          .isProcessingLinks = [&] { return processing; },
+                                         .usesControllingTerminal = false,
                                          .handlesSignals = false,
                                          .installsDisplay = false});
     EXPECT_FALSE(front->presenter()->canAsk()) << "a pipe is nobody to ask";
@@ -298,6 +299,7 @@ TEST_F(TerminalTest, AQuitRequestWhileTheQuitQuestionIsAskedIsIgnoredAndARefusal
                                          .paste = {},
                                          .write = recorder(),
                                          .isProcessingLinks = [] { return false; },
+                                         .usesControllingTerminal = false,
                                          .handlesSignals = false,
                                          .installsDisplay = false});
     delegate->whileAsking = [&] { front->requestQuit(); };
