@@ -4,8 +4,8 @@
 // and one re-sort of 10,000 downloads by progress.
 //
 // Each size is timed twice: with the engine's own overall progress (which
-// the manager reads once per event, and which the engine works out over its
-// whole queue), and with a constant overall progress, which leaves what the
+// the manager reads once per event), and with a constant overall progress,
+// which leaves what the
 // manager and the queue views do themselves: the uuid lookup, the fan-out to
 // the download's observers (the queue controller and the tile) and the
 // free-space check's test.
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
             Queue q(home.path() / ("queue-" + std::to_string(size) + (engineProgress ? "-e" : "")), size,
                     engineProgress);
             setUp = seconds() - setUp;
-            std::size_t runEvents = engineProgress && size > 1000 ? events / 500 : events;
+            std::size_t runEvents = events;
             double cost = costPerEvent(q, runEvents);
             (size == 100 ? small : large) = cost;
             std::printf("  %-34s %6zu downloads: %9.3f us per event (set-up %.2f s)\n",
@@ -187,8 +187,7 @@ int main(int argc, char** argv) {
         }
         double ratio = large / small;
         std::printf("  10,000 / 100: %.2fx %s\n", ratio,
-                    engineProgress ? "(the engine works out its overall progress over the whole queue)"
-                                   : (ratio <= 2.0 ? "PASS (target <= 2x)" : "ABOVE TARGET (target <= 2x)"));
+                    ratio <= 2.0 ? "PASS (target <= 2x)" : "ABOVE TARGET (target <= 2x)");
     }
 
     // One re-sort of 10,000 downloads by progress, after every fraction moved.

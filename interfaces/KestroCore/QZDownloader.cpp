@@ -675,6 +675,7 @@ void QZDownloader::_setState(State state) {
         _state = state;
     }
     if (auto c = _controller()) {
+        c->_noteProgressContribution(*this, true);
         c->_deliverState(shared_from_this(), state);
     }
 }
@@ -688,6 +689,7 @@ bool QZDownloader::_moveState(State from, State to) {
         _state = to;
     }
     if (auto c = _controller()) {
+        c->_noteProgressContribution(*this, true);
         c->_deliverState(shared_from_this(), to);
     }
     return true;
@@ -710,6 +712,7 @@ void QZDownloader::_finish(std::optional<QZError> error) {
         }
     }
     if (auto c = _controller()) {
+        c->_noteProgressContribution(*this, true);
         c->_deliverState(shared_from_this(), State::finished);
     }
 }
@@ -725,6 +728,9 @@ void QZDownloader::_setProgress(Progress progress, SizeInformation size, double 
         _progress = std::move(progress);
         _size = size;
         _bytesPerSecond = bytesPerSecond;
+    }
+    if (auto c = _controller()) {
+        c->_noteProgressContribution(*this, true);
     }
     _notifyProgress();
 }

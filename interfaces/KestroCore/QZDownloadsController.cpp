@@ -14,6 +14,7 @@
 #include "platform/foundation/RunLoop.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 
@@ -296,6 +297,7 @@ void QZDownloadsController::addDownloaders(const std::vector<std::shared_ptr<QZD
         }
     }
     for (const auto& d : added) {
+        _noteProgressContribution(*d, true);
         d->_attach(self);
         _deliver([d](QZDownloadsControllerDelegate& delegate, QZDownloadsController& c) {
             delegate.downloadsControllerDidAddDownloader(c, d);
@@ -325,6 +327,7 @@ void QZDownloadsController::removeDownloaders(const std::vector<std::shared_ptr<
         }
     }
     for (const auto& d : removed) {
+        _noteProgressContribution(*d, false);
         if (d->state() != QZDownloader::State::finished) {
             d->_cancelTransfer(true);
         }
@@ -538,6 +541,7 @@ void QZDownloadsController::_processOneLink(const foundation::URL& link,
         std::lock_guard lock(_mutex);
         _downloaders.push_back(downloader);
     }
+    _noteProgressContribution(*downloader, true);
     downloader->_attach(shared_from_this());
     _deliver([downloader](QZDownloadsControllerDelegate& d, QZDownloadsController& c) {
         d.downloadsControllerDidAddDownloader(c, downloader);
@@ -576,16 +580,29 @@ std::size_t QZDownloadsController::numberOfDownloadersWaitingToStart() const {
 }
 
 double QZDownloadsController::progressValue() const {
-    double sum = 0;
-    std::size_t count = 0;
-    for (const auto& d : downloaders()) {
-        if (d->state() == QZDownloader::State::finished) {
-            continue;
-        }
-        sum += d->progress().fraction;
-        ++count;
+    std::lock_guard lock(_totalsMutex);
+    const auto count = _progressContributions.size();
+    return count == 0 ? 0.0 : _progressSum / static_cast<double>(count);
+}
+
+void QZDownloadsController::_noteProgressContribution(const QZDownloader& downloader, bool inQueue) {
+    const bool counts = inQueue && downloader.state() != QZDownloader::State::finished;
+    double fraction = counts ? downloader.progress().fraction : 0.0;
+    if (!std::isfinite(fraction)) {
+        fraction = 0.0;  // one NaN would poison the running sum for good
     }
-    return count == 0 ? 0.0 : sum / static_cast<double>(count);
+    std::lock_guard lock(_totalsMutex);
+    if (auto it = _progressContributions.find(&downloader); it != _progressContributions.end()) {
+        _progressSum -= it->second;
+        _progressContributions.erase(it);
+    }
+    if (counts) {
+        _progressContributions.emplace(&downloader, fraction);
+        _progressSum += fraction;
+    }
+    if (_progressContributions.empty()) {
+        _progressSum = 0;  // drops rounding left over from the additions
+    }
 }
 
 bool QZDownloadsController::isProcessingLinks() const {

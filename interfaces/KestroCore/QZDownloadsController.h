@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QZDownloadsController;
@@ -149,6 +150,9 @@ private:
     // From the downloaders (any thread).
     void _downloaderRequestsStart(const std::shared_ptr<QZDownloader>& downloader);
     void _deliverState(const std::shared_ptr<QZDownloader>& downloader, QZDownloader::State state);
+    // Keeps the running total behind progressValue() current for one
+    // downloader: `inQueue` false takes it out of the total.
+    void _noteProgressContribution(const QZDownloader& downloader, bool inQueue);
     void _deliverProgress(const std::shared_ptr<QZDownloader>& downloader);
     void _deliverMetadata(const std::shared_ptr<QZDownloader>& downloader, QZDownloader::Metadata metadata);
     void _queueDidChange();
@@ -169,6 +173,12 @@ private:
     mutable std::recursive_mutex _mutex;
     std::vector<std::shared_ptr<QZDownloader>> _downloaders;
     int _processingBatches = 0;
+    // The overall progress is read on every progress event, so it is kept as
+    // a running sum over the unfinished downloaders instead of a walk over
+    // the queue. Its own lock: taken after, never while holding, _mutex.
+    mutable std::mutex _totalsMutex;
+    std::unordered_map<const QZDownloader*, double> _progressContributions;
+    double _progressSum = 0;
     bool _delayedStartPending = false;
     bool _scheduleQueued = false;
     bool _saveQueued = false;

@@ -100,6 +100,30 @@ TEST_F(DownloadQueueTest, StartDownloadsStartsWaitingOnesAndPauseAllHoldsThemAll
     EXPECT_EQ(controller->numberOfDownloadersInProgress(), 0u);
 }
 
+TEST_F(DownloadQueueTest, OverallProgressAveragesTheUnfinishedDownloadsAsTheyComeAndGo) {
+    QZPrefs::automaticallyStartsDownloads = false;
+    QZPrefs::maxNumberOfConcurrentDownloads = 3;
+    server.start();
+    auto files = addSlowFiles(2, 2 * 1000 * 1000, 1.0 * 1000 * 1000);
+    controller->addDownloaders({files.begin(), files.end()});
+    ASSERT_TRUE(waitFor([&] { return controller->numberOfDownloadersWaitingToStart() == 2; }));
+    EXPECT_DOUBLE_EQ(controller->progressValue(), 0.0);
+
+    controller->startDownloads();
+    ASSERT_TRUE(waitFor([&] { return files[0]->progress().fraction > 0 && files[1]->progress().fraction > 0; }));
+    controller->pauseAllDownloaders();
+    drain();
+    const double a = files[0]->progress().fraction, b = files[1]->progress().fraction;
+    EXPECT_NEAR(controller->progressValue(), (a + b) / 2, 1e-9);
+
+    controller->removeDownloaders({files[0]});
+    EXPECT_NEAR(controller->progressValue(), b, 1e-9);
+
+    files[1]->resume();
+    ASSERT_TRUE(waitUntilFinished(files[1]));
+    EXPECT_DOUBLE_EQ(controller->progressValue(), 0.0) << "finished downloads no longer count";
+}
+
 TEST_F(DownloadQueueTest, RetryAllRestartsFailedDownloadsAndTheyContinue) {
     server.serveStatus("/flaky.zip", 503);
     server.start();
