@@ -268,6 +268,11 @@ void InstanceServer::State::acceptLoop() {
         }
         int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                // Out of descriptors: the connection stays queued, so wait a
+                // moment instead of spinning on it.
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
             continue;
         }
         // Checked before a single byte is read: a process of another user

@@ -115,8 +115,10 @@ std::shared_ptr<TerminalFront> TerminalFront::install(Options options) {
             }
         });
     }
-    if (answers) {
+    if (interactive) {
         front->_options.write("Paste links and press Return to download them. Ctrl-C or Ctrl-D quits.\n");
+    } else if (answers) {
+        front->_options.write("Paste links and press Return to download them. Ctrl-C quits.\n");
     }
     return front;
 }
@@ -155,23 +157,23 @@ void TerminalFront::inputDidEnd() {
         return;
     }
     _endOfInputPending = true;
-    std::weak_ptr<TerminalFront> weak = weak_from_this();
+    quitOnceLinksAreTaken();
+}
+
+void TerminalFront::quitOnceLinksAreTaken() {
     // Links read just before the end are still being looked at: a quit now
     // would find an empty queue and lose them.
-    auto check = std::make_shared<std::function<void()>>();
-    *check = [weak, check] {
-        auto self = weak.lock();
-        if (!self) {
-            return;
-        }
-        if (self->_options.isProcessingLinks()) {
-            foundation::DispatchQueue::main().after(kProcessingCheckInterval, [check] { (*check)(); });
-            return;
-        }
-        self->_endOfInputPending = false;
-        self->requestQuit();
-    };
-    (*check)();
+    if (_options.isProcessingLinks()) {
+        std::weak_ptr<TerminalFront> weak = weak_from_this();
+        foundation::DispatchQueue::main().after(kProcessingCheckInterval, [weak] {
+            if (auto self = weak.lock()) {
+                self->quitOnceLinksAreTaken();
+            }
+        });
+        return;
+    }
+    _endOfInputPending = false;
+    requestQuit();
 }
 
 std::size_t TerminalFront::pasteLine(const std::string& line) {

@@ -66,6 +66,8 @@ public:
     explicit TerminalFront(Options options);
 
 private:
+    void quitOnceLinksAreTaken();
+
     Options _options;
     std::shared_ptr<TerminalDisplay> _display;
     std::shared_ptr<TerminalPresenter> _presenter;

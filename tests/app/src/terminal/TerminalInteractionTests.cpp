@@ -275,7 +275,7 @@ TEST_F(TerminalTest, PastedLinesGoToThePasteCommandAndTheEndOfInputQuitsOnceThey
     EXPECT_FALSE(front->presenter()->canAsk()) << "a pipe is nobody to ask";
     stdinPipe.type("https://example.com/a.mp4\n   \nno link here\n");
     stdinPipe.closeWriting();
-    ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return pasted.size() == 2; }, 5));
+    ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return front->input()->isAtEnd(); }, 5));
     foundation::RunLoop::main().runUntilIdle();
     EXPECT_EQ(pasted, (std::vector<std::string>{"https://example.com/a.mp4", "no link here"}));
     EXPECT_NE(written.find("No link found in that line."), std::string::npos);
