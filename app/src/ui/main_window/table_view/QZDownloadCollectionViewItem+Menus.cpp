@@ -1,0 +1,171 @@
+// The tile's menus: the hover overlay's post-processing pull-down and quality
+// pop-up, and the choices they make. The context menu (options button and
+// right click), the subtitle menu and the rename grow here with the features
+// that own them; until then their entry points do nothing.
+#include "app/src/ui/main_window/table_view/QZDownloadCollectionViewItem.h"
+
+#include "interfaces/KestroCore/KestroCorePreferences.h"
+#include "interfaces/KestroCore/QZMorphelIntegration.h"
+#include "interfaces/QZCore/Localized.h"
+
+#include "platform/appkit/Menu.h"
+#include "platform/appkit/MenuItem.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using Option = QZDownloader::PostProcessingOption;
+
+bool converterOffersPresets() {
+    auto converter = QZMorphelIntegration::shared();
+    return converter->isUsable && !converter->availablePresets().empty();
+}
+
+bool goesToConverter(const QZDownloader& downloader) {
+    const auto option = downloader.postprocessingOption();
+    return option == Option::morphel ||
+           (option == Option::followPreference &&
+            QZPrefs::postprocessingPreference.get() == QZPostprocessingPreference::morphel);
+}
+
+// The converter's preset list as a menu whose items carry their preset.
+std::shared_ptr<appkit::Menu> presetMenu(const std::shared_ptr<QZDownloadCollectionViewItem>& tile,
+                                         const QZDownloader& downloader) {
+    std::optional<QZMorphelPreset> selected;
+    if (auto preset = downloader.morphelPreset()) {
+        selected = *preset;
+    }
+    auto description = QZMorphelIntegration::shared()->presetMenu(
+        {}, QZDownloadCollectionViewItem::kChangePresetActionName, selected, std::nullopt);
+    auto menu = appkit::Menu::make();
+    for (const auto& entry : description.items) {
+        if (entry.isSeparator) {
+            menu->addSeparator();
+            continue;
+        }
+        auto item = appkit::MenuItem::make(entry.title);
+        item->setEnabled(entry.isEnabled);
+        item->setState(entry.isSelected ? appkit::ControlStateValue::on : appkit::ControlStateValue::off);
+        if (entry.preset) {
+            item->setRepresentedObject(*entry.preset);
+            item->setTargetAction(tile, QZDownloadCollectionViewItem::kChangePresetActionName,
+                                  &QZDownloadCollectionViewItem::changePreset);
+        }
+        menu->addItem(item);
+    }
+    return menu;
+}
+
+} // namespace
+
+// ---- entry points of the context menu, the subtitle menu and the rename ------
+
+void QZDownloadCollectionViewItem::showMenu(appkit::Control*) {}
+
+void QZDownloadCollectionViewItem::showSubtitlesMenu(appkit::Control*) {}
+
+void QZDownloadCollectionViewItem::renameDownload(appkit::Control&) {}
+
+// ---- hover overlay ---------------------------------------------------------------
+
+void QZDownloadCollectionViewItem::_rebuildPostprocessingPullDown() {
+    auto menu = _postprocessingPopUpButton->menu();
+    if (!menu) {
+        menu = appkit::Menu::make();
+        _postprocessingPopUpButton->setMenu(menu);
+    }
+    menu->removeAllItems();
+    // A pull-down's first item is its title.
+    menu->addItem(appkit::MenuItem::make(postprocessingChoiceTitle(*_downloader)));
+
+    auto self = _self();
+    const auto current = _downloader->postprocessingOption();
+    const bool presetsAvailable = converterOffersPresets();
+    for (auto option : QZDownloader::allOptions()) {
+        auto item = appkit::MenuItem::make(QZDownloader::localizedName(option));
+        item->setTag(static_cast<std::int64_t>(option));
+        item->setState(option == current ? appkit::ControlStateValue::on : appkit::ControlStateValue::off);
+        if (option == Option::morphel && !presetsAvailable) {
+            item->setEnabled(false);
+        } else {
+            item->setTargetAction(self, kChangePostprocessingActionName,
+                                  &QZDownloadCollectionViewItem::changePostprocessingOption);
+        }
+        menu->addItem(item);
+    }
+
+    if (goesToConverter(*_downloader)) {
+        menu->addSeparator();
+        auto preset = _downloader->morphelPreset();
+        auto item = appkit::MenuItem::make(Localized("Preset") + " [" +
+                                           (preset ? preset->name : Localized("None")) + "]");
+        item->setSubmenu(presetMenu(self, *_downloader));
+        menu->addItem(item);
+    }
+}
+
+void QZDownloadCollectionViewItem::_reloadQualitiesPopUpButton() {
+    if (!_downloader) {
+        return;
+    }
+    _qualitiesPopUpButton->removeAllItems();
+    auto qualities = _downloader->qualities();
+    if (qualities.empty()) {
+        _qualitiesPopUpButton->addItem(Localized("Loading..."));
+        _qualitiesPopUpButton->setEnabled(false);
+        return;
+    }
+    _qualitiesPopUpButton->setEnabled(_downloader->state() == QZDownloader::State::waitingToStart);
+    std::string title;
+    if (auto selected = _downloader->selectedQuality()) {
+        title = QZVideoQuality::stringValue(selected->format);
+        if (selected->width > 0) {
+            title += " - " + std::to_string(selected->width) + "x" + std::to_string(selected->height);
+        }
+        if (QZVideoQuality::isAudioFormat(selected->format) && selected->bitrate > 0) {
+            title += " - " + std::to_string(selected->bitrate) + "kbit";
+        }
+    }
+    _qualitiesPopUpButton->addItem(title);
+}
+
+// ---- choices ---------------------------------------------------------------------
+
+void QZDownloadCollectionViewItem::changePostprocessingOption(appkit::MenuItem& sender) {
+    if (!_downloader) {
+        return;
+    }
+    const auto raw = sender.tag();
+    const auto& all = QZDownloader::allOptions();
+    auto it =
+        std::find_if(all.begin(), all.end(), [raw](Option o) { return static_cast<std::int64_t>(o) == raw; });
+    if (it == all.end()) {
+        return;
+    }
+    _downloader->setPostprocessingOption(*it);
+    if (*it == Option::audio && _downloader->state() == QZDownloader::State::waitingToStart) {
+        std::vector<std::shared_ptr<QZVideoQuality>> audio;
+        for (const auto& q : _downloader->qualities()) {
+            if (q && QZVideoQuality::isAudioFormat(q->format)) {
+                audio.push_back(q);
+            }
+        }
+        std::stable_sort(audio.begin(), audio.end(), [](const auto& a, const auto& b) { return *a < *b; });
+        if (!audio.empty()) {
+            _downloader->setSelectedQuality(audio.back());
+        }
+    }
+    reloadTitle();
+}
+
+void QZDownloadCollectionViewItem::changePreset(appkit::MenuItem& sender) {
+    if (!_downloader) {
+        return;
+    }
+    if (const auto* preset = sender.representedObjectAs<QZMorphelPreset>()) {
+        _downloader->setMorphelPreset(std::make_shared<QZMorphelPreset>(*preset));
+        reloadTitle();
+    }
+}
