@@ -2,11 +2,14 @@
 // its links to the running one over the instance channel and exits; the first
 // becomes the instance, puts up the terminal front and hands control to the
 // application's entry.
+#include "app/src/QZAppDelegate.h"
 #include "app/src/QZApplicationMain.h"
 #include "app/src/terminal/TerminalFront.h"
+#include "app/src/ui/util/progress/QZQueueServices.h"
 
 #include "interfaces/KestroCore/KestroCorePreferences.h"
 #include "platform/appkit/Application.h"
+#include "platform/appkit/Window.h"
 #include "platform/appkit/XdgWorkspaceBackend.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Error.h"
@@ -181,7 +184,20 @@ int main(int argc, char** argv) {
 
     // Before the interface is built: the delegate's creation may already ask
     // (the queue reset), and that question belongs in the terminal.
-    auto front = terminal::TerminalFront::install();
+    terminal::TerminalFront::Options frontOptions;
+    // The window the application's delegate calls its main window, shown or
+    // not. Its paste hands the pasteboard to the intake gate; while no gate
+    // is installed it would drop the links, so then there is no window and
+    // the terminal hands the links to the queue itself.
+    frontOptions.mainWindow = []() -> appkit::Window* {
+        if (!QZQueueServices::handlePasteboardContent) {
+            return nullptr;
+        }
+        auto delegate = QZAppDelegate::sharedDelegate();
+        auto window = delegate ? delegate->window() : nullptr;
+        return window.get();
+    };
+    auto front = terminal::TerminalFront::install(frontOptions);
     int status = QZApplicationMain(argc, argv);
     front->uninstall();
     server.reset();

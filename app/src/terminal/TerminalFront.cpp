@@ -9,6 +9,7 @@
 #include "interfaces/KestroCore/StringURLs.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/Pasteboard.h"
+#include "platform/appkit/Window.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <algorithm>
@@ -53,8 +54,13 @@ TerminalFront::TerminalFront(Options options) : _options(std::move(options)) {
         int fd = _options.inputFd;
         _options.inputIsTerminal = [fd] { return ::isatty(fd) == 1; };
     }
+    if (!_options.mainWindow) {
+        _options.mainWindow = [] { return appkit::Application::shared()->mainWindow(); };
+    }
     if (!_options.paste) {
-        _options.paste = pasteLine;
+        _options.paste = [mainWindow = _options.mainWindow](const std::string& line) {
+            return pasteLine(line, mainWindow());
+        };
     }
     if (!_options.write) {
         _options.write = writeToStandardOutput;
@@ -176,14 +182,16 @@ void TerminalFront::quitOnceLinksAreTaken() {
     requestQuit();
 }
 
-std::size_t TerminalFront::pasteLine(const std::string& line) {
+std::size_t TerminalFront::pasteLine(const std::string& line, appkit::Window* mainWindow) {
     auto& pasteboard = appkit::Pasteboard::general();
     pasteboard.clearContents();
     pasteboard.setString(line, appkit::PasteboardType::string);
-    // The links of the line go to the queue with no destination of their
-    // own, so they land in the download folder.
     auto links = allURLs(line);
-    if (!links.empty()) {
+    if (mainWindow) {
+        mainWindow->performPaste();
+    } else if (!links.empty()) {
+        // No window to paste into: the links go to the queue with no
+        // destination of their own, so they land in the download folder.
         QZDownloadsController::shared()->processLinks(links);
     }
     return links.size();

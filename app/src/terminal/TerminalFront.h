@@ -14,6 +14,10 @@
 #include <string>
 #include <string_view>
 
+namespace appkit {
+class Window;
+}
+
 namespace terminal {
 
 class TerminalDisplay;
@@ -27,8 +31,11 @@ public:
         int inputFd = 0;
         // Whether someone can answer questions there; default: it is a terminal.
         std::function<bool()> inputIsTerminal;
-        // What a pasted line does (answers how many links it held); default: pasteLine().
+        // What a pasted line does (answers how many links it held); default:
+        // pasteLine() with the window below.
         std::function<std::size_t(const std::string& line)> paste;
+        // The main window, which pastes; default: the application's main window.
+        std::function<appkit::Window*()> mainWindow;
         // Where messages go; default: standard output.
         std::function<void(std::string_view)> write;
         // Whether the queue is still turning links into downloads (a quit at
@@ -54,9 +61,11 @@ public:
     // read before it.
     void inputDidEnd();
 
-    // The paste command: the line goes on the general pasteboard as text and
-    // every link in it to the download queue. Answers how many links it held.
-    static std::size_t pasteLine(const std::string& line);
+    // The paste command: the line goes on the general pasteboard as text,
+    // and the main window pastes it (its paste takes the links to the intake
+    // gate). Without a main window the links go to the download queue
+    // directly. Answers how many links the line holds.
+    static std::size_t pasteLine(const std::string& line, appkit::Window* mainWindow);
 
     [[nodiscard]] const std::shared_ptr<TerminalDisplay>& display() const { return _display; }
     [[nodiscard]] const std::shared_ptr<TerminalPresenter>& presenter() const { return _presenter; }

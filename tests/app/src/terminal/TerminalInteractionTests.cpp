@@ -267,6 +267,7 @@ TEST_F(TerminalTest, PastedLinesGoToThePasteCommandAndTheEndOfInputQuitsOnceThey
                                                  processing = true;
                                                  return line.find("://") == std::string::npos ? 0u : 1u;
                                              },
+                                         .mainWindow = {},
                                          .write = recorder(),
                                          .isProcessingLinks = [&] { return processing; },
                                          .usesControllingTerminal = false,
@@ -297,6 +298,7 @@ TEST_F(TerminalTest, AQuitRequestWhileTheQuitQuestionIsAskedIsIgnoredAndARefusal
     auto front = TerminalFront::install({.inputFd = -1,
                                          .inputIsTerminal = [] { return false; },
                                          .paste = {},
+                                         .mainWindow = {},
                                          .write = recorder(),
                                          .isProcessingLinks = [] { return false; },
                                          .usesControllingTerminal = false,
@@ -330,9 +332,23 @@ TEST_F(TerminalTest, SignalsBecomeQuitRequestsOnTheMainQueue) {
     ::signal(SIGTERM, SIG_DFL);
 }
 
-TEST_F(TerminalTest, APastedLineIsPutOnTheGeneralPasteboard) {
-    EXPECT_EQ(TerminalFront::pasteLine("nothing to download"), 0u);
-    EXPECT_EQ(appkit::Pasteboard::general().string(), "nothing to download");
+class PastingWindow : public appkit::Window {
+public:
+    void paste() override { pasted.push_back(appkit::Pasteboard::general().string().value_or("")); }
+    std::vector<std::string> pasted;
+};
+
+TEST_F(TerminalTest, APastedLineGoesOnTheGeneralPasteboardAndTheMainWindowPastesIt) {
+    auto window = std::make_shared<PastingWindow>();
+    EXPECT_EQ(
+        TerminalFront::pasteLine("see https://example.com/a.mp4 and https://example.com/b.mp4", window.get()),
+        2u);
+    EXPECT_EQ(TerminalFront::pasteLine("nothing to download", window.get()), 0u);
+    EXPECT_EQ(window->pasted,
+              (std::vector<std::string>{"see https://example.com/a.mp4 and https://example.com/b.mp4",
+                                        "nothing to download"}));
+    EXPECT_EQ(TerminalFront::pasteLine("still nothing", nullptr), 0u);
+    EXPECT_EQ(appkit::Pasteboard::general().string(), "still nothing");
 }
 
 } // namespace
