@@ -6,7 +6,7 @@
 // items stay, so a line still says which page was meant.
 //
 //   redactedURLString("https://me:pw@example.com/v?id=7&sig=abc#t=10")
-//     == "https://example.com/v?id=redacted&sig=redacted"
+//     == "https://example.com/v?id=<redacted>&sig=<redacted>"
 #include "platform/foundation/URL.h"
 
 #include <string>
@@ -14,7 +14,8 @@
 
 namespace instance {
 
-inline constexpr const char* kRedactedPlaceholder = "redacted";
+// The same placeholder as the application's own log lines use.
+inline constexpr const char* kRedactedPlaceholder = "<redacted>";
 // What a text that does not parse as a URL becomes: it could hold anything.
 inline constexpr const char* kUnreadableURLPlaceholder = "<unreadable URL>";
 

@@ -7,6 +7,7 @@
 
 #include "platform/appkit/RecordingWorkspaceBackend.h"
 #include "platform/appkit/Workspace.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 
 #include "tests/support/TemporaryFolder.h"
@@ -57,8 +58,11 @@ TEST(InstanceHandOffTest, WithoutAnInstanceTheProgramStartsWithTheLinksAfterTheE
     configuration.programPath = fakeProgram(folder, folder / "args");
     InstanceHandOff handOff(configuration);
 
+    foundation::log::Capture log;
     EXPECT_EQ(handOff.openURLs({url("https://example.com/a?x=1"), url("kestro-support://")}),
               InstanceHandOff::Result::startedApplication);
+    EXPECT_TRUE(log.contains("https://example.com/a?x=<redacted>"));
+    EXPECT_FALSE(log.contains("x=1")) << "the log never holds a query value";
     ASSERT_TRUE(
         foundation::RunLoop::main().runUntil([&] { return std::filesystem::exists(folder / "args"); }, 10));
     EXPECT_EQ(testsupport::readFile(folder / "args"), "--\nhttps://example.com/a?x=1\nkestro-support://\n");
@@ -118,11 +122,12 @@ TEST(RedactedURLTest, SecretsOfAURLNeverReachTheLog) {
         const char* out;
     };
     const Case cases[] = {
-        {"https://me:pw@example.com/v?id=7&sig=abc#t=10", "https://example.com/v?id=redacted&sig=redacted"},
+        {"https://me:pw@example.com/v?id=7&sig=abc#t=10",
+         "https://example.com/v?id=<redacted>&sig=<redacted>"},
         {"https://example.com:8443/a/b.mp4", "https://example.com:8443/a/b.mp4"},
         {"kestro://QZOpenLink?url=https%3A%2F%2Fexample.com%2F&version=1.2&cookies=sid%3D42",
-         "kestro://QZOpenLink?url=redacted&version=redacted&cookies=redacted"},
-        {"https://example.com/?flag&k=", "https://example.com/?flag&k=redacted"},
+         "kestro://QZOpenLink?url=<redacted>&version=<redacted>&cookies=<redacted>"},
+        {"https://example.com/?flag&k=", "https://example.com/?flag&k=<redacted>"},
         {"ftp://user@example.com/file", "ftp://example.com/file"},
         {"file:///home/me/list.csv", "file:///home/me/list.csv"},
     };
