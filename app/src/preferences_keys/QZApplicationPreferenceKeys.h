@@ -119,6 +119,11 @@ inline constexpr bool didShowSiteWarningDefault = false;
 
 // MARK: - Typed accessors
 
+namespace QZPrefKeys {
+// Where the failure sound's name is stored (unset: the default sound).
+inline constexpr const char* failureSoundKey = "QZFailureSound";
+} // namespace QZPrefKeys
+
 namespace QZPrefs {
 
 // The Dock icon is shown; off, the application lives in the menu bar alone.
@@ -128,7 +133,7 @@ inline QZPreferenceProperty<bool> putComputerToSleepWhenDone{"QZPutComputerToSle
 // The finish sound, kept in the engine's soundName.
 inline QZSoundNamePreference successfulSound{soundName};
 // The failure sound; the default sound is "Finished_fail".
-inline QZPreferenceProperty<QZSoundName> failureSound{"QZFailureSound", QZSoundName{}};
+inline QZPreferenceProperty<QZSoundName> failureSound{QZPrefKeys::failureSoundKey, QZSoundName{}};
 
 } // namespace QZPrefs
 

@@ -7,6 +7,7 @@
 //
 //     QZKestroDockProgress::kestroDockIconProgress()->setProgressValue(0.4);
 //     dock->setShowFlag(true); dock->updateDockIcon();
+#include "app/src/preferences_keys/QZApplicationPreferenceKeys.h"
 #include "interfaces/QZCoreUI/QZDockIconProgress.h"
 
 #include "platform/appkit/Geometry.h"
@@ -31,7 +32,7 @@ public:
     static constexpr const char* kFlag = "\U0001F1FA\U0001F1E6";
     static constexpr double kFlagFontSize = 196;
     // The preference that switches the flag on; unset, it follows the locale.
-    static constexpr const char* kShowFlagKey = "QZShowSolidarityWithUkraine";
+    static constexpr const char* kShowFlagKey = QZPrefKeys::showSolidarityWithUkraine.key;
 
     // The one instance the application uses, made on first access.
     static std::shared_ptr<QZKestroDockProgress> kestroDockIconProgress();

@@ -3,6 +3,7 @@
 // holding the item's view (always) and the status item (only while the item
 // is shown). The application delegate and the appearance settings call
 // updateVisibility() whenever the Dock-icon or menu-bar setting changes.
+#include "app/src/preferences_keys/QZApplicationPreferenceKeys.h"
 #include "platform/appkit/StatusBar.h"
 
 #include "platform/foundation/NotificationCenter.h"
@@ -14,7 +15,7 @@ class QZStatusBarItemView;
 class QZStatusBarItem final : public std::enable_shared_from_this<QZStatusBarItem> {
 public:
     // The preference that shows the item (default true).
-    static constexpr const char* kShowInMenuBarKey = "QZShowKestroInMenuBar";
+    static constexpr const char* kShowInMenuBarKey = QZPrefKeys::showKestroInMenuBar.key;
 
     // QZStatusBarItem.shared, made on first access.
     static std::shared_ptr<QZStatusBarItem> shared();

@@ -14,6 +14,7 @@
 //
 // Main thread only: the engine calls its delegate there, and so does
 // everything that registers.
+#include "app/src/preferences_keys/QZApplicationPreferenceKeys.h"
 #include "app/src/ui/util/progress/QZProgressObservers.h"
 #include "interfaces/KestroCore.h"
 #include "interfaces/QZCore/QZWeakArray.h"
@@ -65,7 +66,7 @@ public:
     static constexpr const char* kDefaultFinishSound = "Finished";
     static constexpr const char* kDefaultFailureSound = "Finished_fail";
     // The application's preference for the failure sound's name.
-    static constexpr const char* kFailureSoundKey = "QZFailureSound";
+    static constexpr const char* kFailureSoundKey = QZPrefKeys::failureSoundKey;
 
     // QZProgressManager.shared: made on first use over the real environment;
     // it becomes the delegate of QZDownloadsController::shared().

@@ -13,6 +13,7 @@
 //     auto manager = QZQueueManagerBase::create<QZSimpleRowQueueManager>();
 //     manager->collectionView = collectionView;
 //     manager->awakeFromNib();
+#include "app/src/preferences_keys/QZApplicationPreferenceKeys.h"
 #include "app/src/ui/util/progress/QZProgressManager.h"
 #include "app/src/ui/util/progress/QZProgressObservers.h"
 #include "app/src/ui/util/queue/QZQueueManagerBaseLayout.h"
@@ -47,8 +48,8 @@ public:
     using Layout = QZGroupCollectionViewControllerLayout;
     using _Layout = _QZGroupCollectionViewControllerLayout;
 
-    static constexpr const char* kQueueSortingKey = "QZQueueSorting";
-    static constexpr const char* kQueueSortingDirectionKey = "QZQueueSortingDirection";
+    static constexpr const char* kQueueSortingKey = QZPrefKeys::queueSorting.key;
+    static constexpr const char* kQueueSortingDirectionKey = QZPrefKeys::queueSortingDirection.key;
     // QueueOrderingDidChange: posted after either sorting preference changes.
     static constexpr const char* kQueueOrderingDidChangeNotification = "QZQueueOrderingDidChange";
     // The kit's appearance notification.

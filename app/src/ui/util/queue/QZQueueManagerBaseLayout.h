@@ -4,6 +4,7 @@
 // size every tile alike: full-width rows, or equal columns once the view is
 // wide enough. The grid layout's column widths can be set and it follows the
 // grid and thumbnail settings; the flow layout uses fixed widths.
+#include "app/src/preferences_keys/QZApplicationPreferenceKeys.h"
 #include "platform/appkit/CollectionView.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -18,8 +19,8 @@ public:
     static constexpr double kDefaultMaximumColumnWidth = 900;
     static constexpr double kTileHeight = 96;
     static constexpr double kTileHeightWithoutThumbnails = 68;
-    static constexpr const char* kDisableThumbnailsKey = "QZDisableThumbnails";
-    static constexpr const char* kDisableGridKey = "QZDisableGrid";
+    static constexpr const char* kDisableThumbnailsKey = QZPrefKeys::disableThumbnails.key;
+    static constexpr const char* kDisableGridKey = QZPrefKeys::disableGrid.key;
     static constexpr const char* kThumbnailsDisabledDidChangeNotification = "QZThumbnailsDisabledDidChange";
     static constexpr const char* kGridDisabledDidChangeNotification = "QZGridDisabledDidChange";
 
