@@ -1,6 +1,7 @@
 #pragma once
-// Hands a finished file to the system's media library application. There is
-// no such library on this system: every request is logged and refused.
+// Hands a finished file to the system's media library application, through
+// medialibrary::MediaLibrary. This system has no such library: the platform's
+// backend logs the request and adds nothing, so the answer is false.
 #include "platform/foundation/URL.h"
 
 #include <optional>
@@ -18,11 +19,8 @@ public:
         music = 5,
     };
 
-    static constexpr const char* kUnsupportedLogLine =
-        "Adding files to a media library is not supported on this system.";
-
     // addFile(at:toMediaApplicationWithVideoKind:toPlaylist:name:genre:showName:):
-    // whether the library took the file (never, here).
+    // whether the library took the file. A missing name or genre goes as "".
     static bool addFile(const foundation::URL& fileURL, VideoKind kind, const std::string& playlist,
                         const std::optional<std::string>& name, const std::optional<std::string>& genre,
                         const std::optional<std::string>& showName);

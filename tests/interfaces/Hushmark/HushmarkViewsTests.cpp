@@ -5,6 +5,7 @@
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/Pasteboard.h"
 #include "platform/foundation/Log.h"
+#include "platform/medialibrary/MediaLibrary.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace {
@@ -114,13 +115,23 @@ TEST_F(HMViewsTest, OpenWithMenuOffersTheDefaultApplicationWithItsURL) {
     EXPECT_EQ(chosen, 1);
 }
 
-TEST_F(HMViewsTest, MediaLibraryHandOffIsLoggedAndRefused) {
+TEST_F(HMViewsTest, MediaLibraryHandOffGoesToThePlatformAndIsRefused) {
+    auto library = medialibrary::UnavailableMediaLibraryBackend::install();
     foundation::log::Capture log;
     EXPECT_FALSE(HMMediaAppsAppleScriptSupport::addFile(foundation::URL::fileURL("/tmp/a.mp3"),
                                                         HMMediaAppsAppleScriptSupport::VideoKind::music,
-                                                        "Library", "A", std::nullopt, std::nullopt));
-    EXPECT_TRUE(log.contains(HMMediaAppsAppleScriptSupport::kUnsupportedLogLine));
+                                                        "Library", "A", std::nullopt, "Show"));
+    ASSERT_EQ(library->requests().size(), 1u);
+    const auto& request = library->requests().front();
+    EXPECT_EQ(request.fileURL.path(), "/tmp/a.mp3");
+    EXPECT_EQ(request.mediaKind, 5);
+    EXPECT_EQ(request.playlist, "Library");
+    EXPECT_EQ(request.name, "A");
+    EXPECT_EQ(request.genre, "") << "no genre goes as an empty text";
+    EXPECT_EQ(request.showName, std::optional<std::string>("Show"));
+    EXPECT_TRUE(log.contains("not added: /tmp/a.mp3"));
     EXPECT_EQ(static_cast<int>(HMMediaAppsAppleScriptSupport::VideoKind::tvShow), 3);
+    medialibrary::MediaLibrary::resetForTesting();
 }
 
 TEST_F(HMViewsTest, AnalyticsOnlyRecords) {
