@@ -5,8 +5,8 @@
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/Pasteboard.h"
 #include "platform/foundation/Log.h"
-#include "platform/medialibrary/MediaLibrary.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/medialibrary/MediaLibrary.h"
 
 namespace {
 
