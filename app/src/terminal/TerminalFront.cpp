@@ -93,11 +93,11 @@ std::shared_ptr<TerminalFront> TerminalFront::install(Options options) {
                                                            }});
     }
     std::shared_ptr<TerminalInput> answers = interactive ? front->_input : nullptr;
-    if (!interactive && front->_options.usesControllingTerminal) {
+    if (!interactive && front->_options.usesControllingTerminal && ::isatty(STDOUT_FILENO) == 1) {
         // Links come from a pipe or a file, but a person sits at the
-        // terminal: questions are asked there, as other programs do, so
-        // Ctrl-C can still be answered. The descriptor stays open for the
-        // life of the process.
+        // terminal that shows the questions: they are answered there, as
+        // with other programs, so Ctrl-C can still be answered. The
+        // descriptor stays open for the life of the process.
         int tty = ::open("/dev/tty", O_RDONLY | O_CLOEXEC | O_NOCTTY);
         if (tty >= 0) {
             front->_terminalInput = TerminalInput::start(tty, {.line = pasteHandler, .endOfInput = {}});

@@ -41,8 +41,8 @@ public:
         // Whether the queue is still turning links into downloads (a quit at
         // the end of piped input waits for that); default: the engine's queue.
         std::function<bool()> isProcessingLinks;
-        // When standard input is no terminal, asks questions at the
-        // controlling terminal (/dev/tty) if there is one (off in tests).
+        // When standard input is no terminal but standard output is, takes
+        // the answers from the controlling terminal (/dev/tty) (off in tests).
         bool usesControllingTerminal = true;
         // Installs the signal handlers (off in tests).
         bool handlesSignals = true;
