@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -117,6 +118,11 @@ int main(int argc, char** argv) {
     loop.useSystemClock();
     // A closed terminal or pipe must not kill us half-way through a write.
     std::signal(SIGPIPE, SIG_IGN);
+    // Started without a terminal (by a link-forwarding program, say), the
+    // application does not end with a terminal it never used.
+    if (::isatty(STDIN_FILENO) != 1 && ::isatty(STDOUT_FILENO) != 1) {
+        std::signal(SIGHUP, SIG_IGN);
+    }
 
     for (std::size_t i = 1; i < process.arguments.size(); ++i) {
         const auto& argument = process.arguments[i];
