@@ -341,9 +341,9 @@ void QZDownloadCollectionViewItem::setDownloader(std::shared_ptr<QZDownloader> d
     } else {
         _setBarFlags(false, false);
     }
-    if (_downloader->state() < QZDownloader::State::paused) {
-        _progressView->setHidden(true);
-    }
+    // A reused tile may come from a download whose bar was hidden; a paused or
+    // running one shows its bar at once rather than at its next begin.
+    _progressView->setHidden(_downloader->state() < QZDownloader::State::paused);
     reloadTitle();
     updateStartButtonImage();
     _updatePreviewImage(_downloader->metadata());

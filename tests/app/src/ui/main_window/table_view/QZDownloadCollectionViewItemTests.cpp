@@ -128,6 +128,22 @@ TEST_F(TileFollowTest, AReusedTileFollowsOnlyItsNewDownload) {
     EXPECT_EQ(manager->numberOfObservers(*second), 0u);
 }
 
+TEST_F(TileTest, AReusedTileShowsTheBarOfAPausedOrRunningDownloadAtOnce) {
+    auto waiting = add();
+    tile = makeTile(waiting);
+    ASSERT_TRUE(tile->progressView()->isHidden());
+    for (State state : {State::paused, State::downloading, State::finished}) {
+        SCOPED_TRACE(static_cast<int>(state));
+        auto d = FakeDownloader::make();
+        state == State::finished ? d->finish() : d->setState(state);
+        tile->setDownloader(waiting);
+        ASSERT_TRUE(tile->progressView()->isHidden());
+        tile->prepareForReuse();
+        tile->setDownloader(d);
+        EXPECT_FALSE(tile->progressView()->isHidden());
+    }
+}
+
 TEST_F(TileTest, ProgressCallbacksWithAnUnchangedSymbolLeaveTheStartButtonImageAlone) {
     auto d = add();
     d->setState(State::preparing);
