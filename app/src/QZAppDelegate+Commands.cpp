@@ -1,6 +1,5 @@
-// What the application delegate does with opened links and documents, the
-// launch steps that finish the menus, and its answers to the engine's link
-// filter and the About window.
+// What the application delegate does with opened links and documents, and
+// its answers to the engine's link filter and the About window.
 #include "app/src/QZAppDelegate.h"
 
 #include "app/src/QZLaunchTrace.h"
@@ -8,20 +7,16 @@
 #include "app/src/preferences_keys/QZApplicationPreferenceKeys.h"
 #include "app/src/ui/guided_extraction/QZGuidedExtractionWindowController.h"
 #include "app/src/ui/preferences/custom_integrations/QZCustomIntegrationsPreferencesBaseViewController.h"
-#include "app/src/ui/status_bar_item/QZStatusBarItem.h"
 #include "app/src/ui/util/progress/QZQueueServices.h"
 
 #include "interfaces/Hushmark/HMSupportDialogWindowController.h"
 #include "interfaces/KestroCore/QZDownloadsController.h"
-#include "interfaces/KestroCore/QZMorphelIntegration.h"
 #include "interfaces/QZCore/HelpBookManager.h"
-#include "interfaces/QZCore/QZAppSetup.h"
 #include "interfaces/QZCore/QZLog.h"
 #include "interfaces/QZCore/QZStringUtilities.h"
 #include "interfaces/QZCoreUI/AppKitExtensions.h"
 #include "interfaces/QZCoreUI/QZPreferencePanesWindowController.h"
 
-#include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
 
 namespace {
@@ -107,37 +102,6 @@ void QZAppDelegate::dropURLsOnDockIcon(appkit::Pasteboard& pasteboard) {
 void QZAppDelegate::dropStringOnDockIcon(appkit::Pasteboard& pasteboard) {
     (void)QZQueueServices::handOverPasteboard(pasteboard);
 }
-
-// MARK: - Launch steps of the menus
-
-void QZAppDelegate::setupUserNotifications() {
-    // No notification centre to register categories with on this platform yet;
-    // finished downloads are announced by the queue's own notices.
-}
-
-void QZAppDelegate::updateMainMenuBar() {
-    QZStatusBarItem::shared()->updateVisibility();
-    auto application = appkit::Application::shared();
-    const auto& mainMenu = application->mainMenu();
-    if (!mainMenu) {
-        return;
-    }
-    localize(*mainMenu, foundation::Bundle::main());
-    if (!QZAppSetup::isRunningInDebugMode() && _internalMenuItem) {
-        mainMenu->removeItem(_internalMenuItem);
-    }
-}
-
-void QZAppDelegate::registerForSettingsMenuAndTouchBarUpdates() {
-    // The converter's availability is read once; installing it later needs a relaunch.
-    if (_sendToMorphelPostprocessingMenuItem) {
-        _sendToMorphelPostprocessingMenuItem->setEnabled(QZMorphelIntegration::shared()->isInstalled());
-    }
-}
-
-void QZAppDelegate::_detectAdLock() {}
-
-void QZAppDelegate::_detectLittleSnitchOrHandsOff() {}
 
 // MARK: - The link filter and the About window
 

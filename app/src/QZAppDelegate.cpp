@@ -1,5 +1,6 @@
 #include "app/src/QZAppDelegate.h"
 
+#include "app/src/QZCommandLine.h"
 #include "app/src/QZKestroApplicationStateProvider.h"
 #include "app/src/QZLaunchTrace.h"
 #include "app/src/preferences_keys/QZApplicationPreferenceKeys.h"
@@ -11,6 +12,7 @@
 #include "app/src/ui/preferences/custom_integrations/CustomIntegrationsOnlineRegistry.h"
 #include "app/src/ui/status_bar_item/QZStatusBarItem.h"
 #include "app/src/ui/status_bar_item/QZStatusBarItemView.h"
+#include "app/src/ui/touch_bar/QZTouchBarController.h"
 #include "app/src/ui/util/progress/QZProgressManager.h"
 #include "app/src/utils/QZLaunchQueueResetter.h"
 #include "app/src/utils/SandboxMigration.h"
@@ -64,6 +66,8 @@ void QZAppDelegate::resetSharedForTesting() {
     _suppressedActionsPanel.reset();
     _didShowSuppressedActionsLog = false;
     QZGuidedExtractionWindowController::_shared.reset();
+    QZTouchBarController::resetSharedForTesting();
+    usernotifications::UserNotificationCenter::resetForTesting();
 }
 
 // MARK: - Creation
@@ -258,6 +262,10 @@ void QZAppDelegate::applicationDidFinishLaunching(appkit::Application& applicati
 
     QZLaunchTrace::record("marketReload");
     CustomIntegrationsOnlineRegistry::shared()->reload(&CustomIntegrationsOnlineRegistry::initialize);
+
+    // Script commands and shortcuts from other programs, now that the
+    // delegate can answer them.
+    QZCommandLine::registerInstanceCommands();
 }
 
 void QZAppDelegate::showMainWindow(const void*) {

@@ -11,6 +11,7 @@
 // application reaches it through QZAppDelegate::sharedDelegate().
 #include "interfaces/Hushmark/HMAppDelegate.h"
 #include "interfaces/Hushmark/HMSupportTypes.h"
+#include "interfaces/KestroCore/KestroCorePreferences.h"
 #include "interfaces/KestroCore/QZLinkFilterWindowController.h"
 #include "interfaces/QZAboutWindow/QZAboutWindowController.h"
 #include "interfaces/QZCoreUI/QZURLHandler.h"
@@ -19,6 +20,7 @@
 #include "platform/appkit/Button.h"
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/MenuItem.h"
+#include "platform/appkit/ModalResponse.h"
 #include "platform/appkit/Panel.h"
 #include "platform/appkit/Pasteboard.h"
 #include "platform/appkit/Popover.h"
@@ -26,6 +28,8 @@
 #include "platform/appkit/Window.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/URL.h"
+#include "platform/foundation/Value.h"
+#include "platform/usernotifications/UserNotificationCenter.h"
 
 #include <filesystem>
 #include <functional>
@@ -34,9 +38,21 @@
 #include <string>
 #include <vector>
 
+class QZDownloader;
 class QZDownloaderDebuggerWindowController;
 class QZMainWindowQueueManager;
 class QZOpenURLsController;
+class QZTouchBar;
+
+namespace appkit {
+class Alert;
+class ViewController;
+} // namespace appkit
+
+namespace intents {
+class Intent;
+class IntentHandler;
+} // namespace intents
 
 // A browsing activity handed over from another device (the platform's user
 // activity): its type and the web page it carries.
@@ -52,6 +68,7 @@ class QZAppDelegate final : public HMAppDelegate,
                             public QZLinkFilterWindowControllerUGEDelegate,
                             public HMSettingsWarningProvider,
                             public QZAboutWindowControllerDelegate,
+                            public usernotifications::UserNotificationCenterDelegate,
                             public std::enable_shared_from_this<QZAppDelegate> {
 public:
     // init(): registers the main bundle with the localisation centre, then
@@ -139,13 +156,107 @@ public:
     static constexpr double kGuidedExtractionQuitWaitLimit = 5.0;
     static constexpr double kGuidedExtractionQuitWaitStep = 0.1;
 
-    // Launch steps that the menus, the settings menu, notifications and the
-    // network-filter notices fill in.
-    void setupUserNotifications();
+    // MARK: Commands of the main menu and the main window's buttons
+    // (QZAppDelegate+MainMenu.cpp). The sender is the item or button, or null.
+    void showPreferences(const void* sender);
+    void showHistory(const void* sender);
+    void search(const void* sender);
+    void start(const void* sender);
+    void pauseAllDownloaders(const void* sender);
+    void retryAll(const void* sender);
+    // Both also bring the Dock tile's progress up to date.
+    void clearFinishedDownloads(const void* sender);
+    void clearInactiveDownloads(const void* sender);
+    void delayedStart(const void* sender);
+    void importFromFile(const void* sender);
+    void importLinksFromSafariReadingList(const void* sender);
+    void startUserGuidedExtraction(const void* sender);
+    void showLoginDialogForURL(const void* sender);
+    void showCustomIntegrationsConsole(const void* sender);
+    void debugDownloader(const void* sender);
+    void showSupport(const void* sender);
+    void checkForUpdates(const void* sender);
+    void showAboutWindow(const void* sender);
+    void showQuickStart(const void* sender);
+    void showReleaseNotes(const void* sender);
+    void openEULA(const void* sender);
+    void openMUSite(const void* sender);
+    void openFBSite(const void* sender);
+    // The main window's Touch Bar.
+    [[nodiscard]] std::shared_ptr<QZTouchBar> makeTouchBar();
+    // The Dock menu, made afresh each time.
+    std::shared_ptr<appkit::Menu> applicationDockMenu(appkit::Application& application) override;
+    // Asked by the main queue after the tenth completed download.
+    void askForRatings();
+    // Finishes the main menu once at launch.
     void updateMainMenuBar();
+
+    // Seams of link intake: the Import window's content and the reading-list
+    // import (until link intake fills them, the commands do nothing).
+    static inline std::function<std::shared_ptr<appkit::ViewController>()> makeImportFromFileViewController;
+    static inline std::function<void()> importSafariReadingList;
+
+    // Titles and addresses of the login dialog.
+    static constexpr const char* kLoginDialogMessage = "Enter URL to load:";
+    static constexpr const char* kInvalidLoginURLMessage = "This URL seems to be invalid.";
+    // What the login dialog makes of a typed address: the text as a URL with
+    // "http://" in front unless it starts with "//" (then "http:") or already
+    // has a web scheme (in any letter case). None when no URL can be made.
+    [[nodiscard]] static std::optional<foundation::URL> loginURL(const std::string& typed);
+
+    // MARK: The settings menu and the Touch Bar's post-processing choice
+    // (QZAppDelegate+SettingsMenu.cpp).
     void registerForSettingsMenuAndTouchBarUpdates();
+    void _updateSettingsMenuAndTouchBar();
+    void _updateSettingsMenu();
+    // setPostprocessingOption(to:): stores the choice and refreshes the menu
+    // and the Touch Bar. The converter without a converter preset is refused
+    // with a banner and the menu and the Touch Bar go back to the stored
+    // choice. Answers whether the choice was stored.
+    bool setPostprocessingOption(QZPostprocessingPreference choice);
+    // Actions of the settings menu's items.
+    void setPostprocessingOption(appkit::MenuItem& sender);
+    void setQualitySelectionPreference(appkit::MenuItem& sender);
+    static constexpr const char* kSetPostprocessingOptionAction = "setPostprocessingOption:";
+    static constexpr const char* kSetQualitySelectionPreferenceAction = "setQualitySelectionPreference:";
+    static constexpr std::int64_t kFirstPostprocessingTag = 101;
+    static constexpr std::int64_t kLastPostprocessingTag = 105;
+
+    // MARK: Network-filter notices (QZAppDelegate+NetworkFilters.cpp).
     void _detectAdLock();
     void _detectLittleSnitchOrHandsOff();
+
+    // MARK: User notifications (QZAppDelegate+Notifications.cpp).
+    static constexpr const char* kSuccessCategoryIdentifier = "com.brackwell.Kestro.download.success";
+    static constexpr const char* kFailureCategoryIdentifier = "com.brackwell.Kestro.download.failure";
+    static constexpr const char* kOpenActionIdentifier = "com.brackwell.Kestro.Open";
+    static constexpr const char* kRevealInFinderActionIdentifier = "com.brackwell.Kestro.RevealInFinder";
+    static constexpr const char* kRetryActionIdentifier = "com.brackwell.Kestro.Retry";
+    static constexpr const char* kPathUserInfoKey = "com.brackwell.Kestro.path";
+    static constexpr const char* kUUIDUserInfoKey = "com.brackwell.Kestro.uuid";
+    static constexpr const char* kURLUserInfoKey = "com.brackwell.Kestro.url";
+    void setupUserNotifications();
+    // For every download that reached its finished state, with or without error.
+    void scheduleNotification(const std::shared_ptr<QZDownloader>& downloader);
+    // UserNotificationCenterDelegate.
+    void willPresent(usernotifications::UserNotificationCenter& center,
+                     const usernotifications::Notification& notification,
+                     std::function<void(usernotifications::PresentationOptions)> completion) override;
+    void didReceive(usernotifications::UserNotificationCenter& center,
+                    const usernotifications::NotificationResponse& response,
+                    std::function<void()> completion) override;
+    void _performAction(const std::string& actionIdentifier, const foundation::Dictionary& userInfo);
+
+    // MARK: Failure alerts (QZAppDelegate+FailureAlerts.cpp).
+    // Called for a download that finished with an error when the user asks about it.
+    void reportDownloaderFailure(const std::shared_ptr<QZDownloader>& downloader);
+
+    // MARK: Shortcuts (QZAppDelegate+DownloadURLsHandler.cpp).
+    class DownloadURLsHandler;
+    // application(_:handlerFor:): a new handler for the two download intents,
+    // none for any other.
+    std::shared_ptr<intents::IntentHandler> application(appkit::Application& application,
+                                                        const intents::Intent& intent);
 
     // QZLinkFilterWindowControllerUGEDelegate
     void linkFilterWindowController(QZLinkFilterWindowController* controller,
@@ -166,6 +277,11 @@ public:
 private:
     QZAppDelegate(bool registersBundle, std::optional<std::filesystem::path> crashMarkerFile);
 
+    // Runs `alert` as a sheet on the main window while it is visible, as a
+    // modal alert otherwise; `answer` gets the response either way.
+    void _runAlert(const std::shared_ptr<appkit::Alert>& alert,
+                   std::function<void(appkit::ModalResponse)> answer);
+
     // Waits (spinning the main run loop) while the guided-extraction window
     // hands links to the queue, then lets it refuse. Answers whether the quit
     // may go on.
@@ -176,4 +292,6 @@ private:
 
     static inline std::shared_ptr<QZAppDelegate> _sharedDelegate;
     foundation::NotificationCenter::Token _appearanceObservation;
+    foundation::NotificationCenter::Token _postprocessingObservation;
+    foundation::NotificationCenter::Token _qualityObservation;
 };

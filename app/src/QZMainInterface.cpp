@@ -1,21 +1,16 @@
 #include "app/src/QZMainInterface.h"
 
 #include "app/src/QZLaunchTrace.h"
-#include "app/src/ui/guided_extraction/QZDownloaderDebuggerWindowController.h"
-#include "app/src/ui/guided_extraction/QZGuidedExtractionWindowController.h"
-#include "app/src/ui/history/QZHistoryWindowController.h"
 #include "app/src/ui/main_window/QZCollectionView.h"
 #include "app/src/ui/main_window/QZMainWindow.h"
 #include "app/src/ui/main_window/QZMainWindowQueueManager.h"
-#include "app/src/ui/preferences/custom_integrations/QZCustomIntegrationsPreferencesBaseViewController.h"
+#include "app/src/ui/main_window/table_view/QZDownloadTileServices.h"
 #include "app/src/ui/util/progress/QZQueueServices.h"
 
 #include "interfaces/Hushmark/HMDropZoneView.h"
 #include "interfaces/Hushmark/HMTooltipButton.h"
 #include "interfaces/KestroCore/KestroCorePreferences.h"
 #include "interfaces/QZCore/Localized.h"
-#include "interfaces/QZCoreUI/QZPreferencePanesWindowController.h"
-#include "interfaces/Updating/BWUpdateProvider.h"
 
 #include "platform/appkit/Application.h"
 
@@ -32,17 +27,33 @@ std::shared_ptr<appkit::Button> makeButton(const std::string& title, const std::
     return button;
 }
 
-void showPreferences() {
-    appkit::Application::shared()->activate(true);
-    if (auto settings = QZPreferencePanesWindowController::shared()) {
-        settings->showWindow();
-    }
+using Command = void (QZAppDelegate::*)(const void* sender);
+
+// A menu item's action that sends `command` to the delegate, with the item as sender.
+appkit::MenuItem::Action send(const std::weak_ptr<QZAppDelegate>& weakDelegate, Command command) {
+    return [weakDelegate, command](appkit::MenuItem& item) {
+        if (auto delegate = weakDelegate.lock()) {
+            ((*delegate).*command)(&item);
+        }
+    };
+}
+
+// The same for a control of the main window.
+appkit::Control::Action sendFromControl(const std::weak_ptr<QZAppDelegate>& weakDelegate, Command command) {
+    return [weakDelegate, command](appkit::Control& control) {
+        if (auto delegate = weakDelegate.lock()) {
+            ((*delegate).*command)(&control);
+        }
+    };
 }
 
 // The settings menu of the main window: the global post-processing choice and
-// the preferred quality. Its items are told apart by their tags.
-std::shared_ptr<appkit::Menu> makeSettingsMenu(std::shared_ptr<appkit::MenuItem>& sendToMorphel) {
+// the preferred quality. Its items are told apart by their tags and actions;
+// their enabled states are the delegate's, so the menu leaves them alone.
+std::shared_ptr<appkit::Menu> makeSettingsMenu(const std::weak_ptr<QZAppDelegate>& weakDelegate,
+                                               std::shared_ptr<appkit::MenuItem>& sendToMorphel) {
     auto menu = appkit::Menu::make(Localized("Settings"));
+    menu->setAutoenablesItems(false);
     const std::pair<QZPostprocessingPreference, const char*> postprocessing[] = {
         {QZPostprocessingPreference::none, "No Post-Processing"},
         {QZPostprocessingPreference::mp4, "Convert to MP4"},
@@ -51,7 +62,12 @@ std::shared_ptr<appkit::Menu> makeSettingsMenu(std::shared_ptr<appkit::MenuItem>
         {QZPostprocessingPreference::customScript, "Run Custom Script"},
     };
     for (const auto& [value, title] : postprocessing) {
-        auto item = menu->addItem(Localized(title), "setPostprocessingOption:");
+        auto item = menu->addItem(Localized(title), QZAppDelegate::kSetPostprocessingOptionAction,
+                                  [weakDelegate](appkit::MenuItem& sender) {
+                                      if (auto delegate = weakDelegate.lock()) {
+                                          delegate->setPostprocessingOption(sender);
+                                      }
+                                  });
         item->setTag(kPostprocessingMenuItemTagBase + static_cast<std::int64_t>(value));
         if (value == QZPostprocessingPreference::morphel) {
             sendToMorphel = item;
@@ -71,7 +87,12 @@ std::shared_ptr<appkit::Menu> makeSettingsMenu(std::shared_ptr<appkit::MenuItem>
         {QZQualitySelectionPreference::custom, "Custom Size"},
     };
     for (const auto& [value, title] : qualities) {
-        menu->addItem(Localized(title), "setQualitySelectionPreference:")
+        menu->addItem(Localized(title), QZAppDelegate::kSetQualitySelectionPreferenceAction,
+                      [weakDelegate](appkit::MenuItem& sender) {
+                          if (auto delegate = weakDelegate.lock()) {
+                              delegate->setQualitySelectionPreference(sender);
+                          }
+                      })
             ->setTag(static_cast<std::int64_t>(value));
     }
     return menu;
@@ -85,67 +106,107 @@ std::shared_ptr<appkit::Menu> makeMainMenu(const std::weak_ptr<QZAppDelegate>& w
         mainMenu->addItem(Localized(title))->setSubmenu(menu);
         return menu;
     };
+    auto add = [&](appkit::Menu& menu, const char* title, const char* actionName, Command command,
+                   std::string key = {}) {
+        return menu.addItem(Localized(title), actionName, send(weakDelegate, command), std::move(key));
+    };
 
     auto application = submenu("Kestro");
-    application->addItem(
-        Localized("Settings..."), "showPreferences:", [](appkit::MenuItem&) { showPreferences(); }, ",");
-    application->addItem(Localized("Check for Updates..."), "checkForUpdates:", [](appkit::MenuItem&) {
-        BWUpdateProvider::shared()->checkForUpdates(nullptr);
-    });
+    add(*application, "About Kestro", "showAboutWindow:", &QZAppDelegate::showAboutWindow);
+    application->addSeparator();
+    add(*application, "Settings...", "showPreferences:", &QZAppDelegate::showPreferences, ",");
+    add(*application, "Check for Updates...", "checkForUpdates:", &QZAppDelegate::checkForUpdates);
     application->addSeparator();
     application->addItem(
         Localized("Quit Kestro"),
         "terminate:", [](appkit::MenuItem&) { appkit::Application::shared()->terminate(); }, "q");
 
+    auto file = submenu("File");
+    file->addItem(
+        Localized("Open Links..."), "showOpenLinksSheet:",
+        [](appkit::MenuItem&) { QZQueueServices::run(QZQueueServices::openLinksSheet); }, "o");
+    file->addItem(
+        Localized("Add From Pasteboard"), "loadFromPasteboard:",
+        [weakDelegate](appkit::MenuItem&) {
+            auto delegate = weakDelegate.lock();
+            if (delegate && delegate->queueManager) {
+                delegate->queueManager->loadFromPasteboard();
+            }
+        },
+        "v");
+    file->addSeparator();
+    add(*file, "Import From File...", "importFromFile:", &QZAppDelegate::importFromFile);
+    add(*file, "Import Safari Reading List...",
+        "importLinksFromSafariReadingList:", &QZAppDelegate::importLinksFromSafariReadingList);
+
+    auto downloads = submenu("Downloads");
+    add(*downloads, "Start", "start:", &QZAppDelegate::start);
+    add(*downloads, "Pause All", "pauseAllDownloaders:", &QZAppDelegate::pauseAllDownloaders);
+    add(*downloads, "Retry All", "retryAll:", &QZAppDelegate::retryAll);
+    add(*downloads, "Delayed Start...", "delayedStart:", &QZAppDelegate::delayedStart);
+    downloads->addSeparator();
+    add(*downloads, "Clear Finished Downloads",
+        "clearFinishedDownloads:", &QZAppDelegate::clearFinishedDownloads);
+    add(*downloads, "Clear Inactive Downloads",
+        "clearInactiveDownloads:", &QZAppDelegate::clearInactiveDownloads);
+    downloads->addSeparator();
+    add(*downloads, "Search...", "search:", &QZAppDelegate::search, "f");
+
     auto window = submenu("Window");
-    window->addItem(Localized("Main Window"), "showMainWindow:", [weakDelegate](appkit::MenuItem&) {
-        if (auto delegate = weakDelegate.lock()) {
-            delegate->showMainWindow(nullptr);
-        }
-    });
-    window->addItem(Localized("History"), "showHistory:", [](appkit::MenuItem&) {
-        QZHistoryWindowController::shared()->showWindow();
-    });
-    window->addItem(Localized("User-Guided Extraction..."), "startUserGuidedExtraction:",
-                    [](appkit::MenuItem&) { QZGuidedExtractionWindowController::show(); });
+    add(*window, "Main Window", "showMainWindow:", &QZAppDelegate::showMainWindow);
+    add(*window, "History", "showHistory:", &QZAppDelegate::showHistory);
+    add(*window, "User-Guided Extraction...",
+        "startUserGuidedExtraction:", &QZAppDelegate::startUserGuidedExtraction);
+    add(*window, "Show Login Browser...", "showLoginDialogForURL:", &QZAppDelegate::showLoginDialogForURL);
 
     auto help = submenu("Help");
-    help->addItem(Localized("Kestro Support..."), "showSupport:", [weakDelegate](appkit::MenuItem&) {
-        if (auto delegate = weakDelegate.lock()) {
-            delegate->showSupport();
-        }
-    });
+    add(*help, "Kestro Support...", "showSupport:", &QZAppDelegate::showSupport);
+    add(*help, "Quick Start", "showQuickStart:", &QZAppDelegate::showQuickStart);
+    add(*help, "Release Notes", "showReleaseNotes:", &QZAppDelegate::showReleaseNotes);
+    add(*help, "License Agreement", "openEULA:", &QZAppDelegate::openEULA);
+    help->addSeparator();
+    add(*help, "Rate Kestro on MacUpdate", "openMUSite:", &QZAppDelegate::openMUSite);
+    add(*help, "Like Kestro on Facebook", "openFBSite:", &QZAppDelegate::openFBSite);
 
     // Developer tools; launch takes the item away outside debug mode.
     auto internal = appkit::Menu::make(Localized("Internal"));
     internalItem = mainMenu->addItem(Localized("Internal"));
     internalItem->setSubmenu(internal);
-    internal->addItem(
-        Localized("Debug Downloader..."), "debugDownloader:", [weakDelegate](appkit::MenuItem&) {
-            if (auto delegate = weakDelegate.lock()) {
-                delegate->_debugController = std::make_shared<QZDownloaderDebuggerWindowController>();
-                delegate->_debugController->showWindow();
-            }
-        });
-    internal->addItem(Localized("Custom Integrations Console"),
-                      "showCustomIntegrationsConsole:", [](appkit::MenuItem&) {
-                          QZCustomIntegrationsPreferencesBaseViewController::ConsoleViewController::show();
-                      });
+    add(*internal, "Debug Downloader...", "debugDownloader:", &QZAppDelegate::debugDownloader);
+    add(*internal, "Custom Integrations Console",
+        "showCustomIntegrationsConsole:", &QZAppDelegate::showCustomIntegrationsConsole);
     return mainMenu;
 }
 
-// The commands the queue views and the menu-bar popover reach through the
-// queue services.
+// The commands the queue views, the tiles and the menu-bar popover reach
+// through their services.
 void installQueueServices(const std::weak_ptr<QZAppDelegate>& weakDelegate) {
-    QZQueueServices::showHistory = [] { QZHistoryWindowController::shared()->showWindow(); };
-    QZQueueServices::showUserGuidedExtraction = [] { QZGuidedExtractionWindowController::show(); };
-    QZQueueServices::showPreferences = [] { showPreferences(); };
-    QZQueueServices::checkForUpdates = [] { BWUpdateProvider::shared()->checkForUpdates(nullptr); };
-    QZQueueServices::showSupport = [weakDelegate] {
-        if (auto delegate = weakDelegate.lock()) {
-            delegate->showSupport();
-        }
+    auto command = [weakDelegate](Command method) -> QZQueueServices::Command {
+        return [weakDelegate, method] {
+            if (auto delegate = weakDelegate.lock()) {
+                ((*delegate).*method)(nullptr);
+            }
+        };
     };
+    QZQueueServices::showHistory = command(&QZAppDelegate::showHistory);
+    QZQueueServices::showUserGuidedExtraction = command(&QZAppDelegate::startUserGuidedExtraction);
+    QZQueueServices::delayedStart = command(&QZAppDelegate::delayedStart);
+    QZQueueServices::clearInactiveDownloads = command(&QZAppDelegate::clearInactiveDownloads);
+    QZQueueServices::importFromFile = command(&QZAppDelegate::importFromFile);
+    QZQueueServices::showPreferences = command(&QZAppDelegate::showPreferences);
+    QZQueueServices::checkForUpdates = command(&QZAppDelegate::checkForUpdates);
+    QZQueueServices::showReleaseNotes = command(&QZAppDelegate::showReleaseNotes);
+    QZQueueServices::showHelp = command(&QZAppDelegate::showQuickStart);
+    QZQueueServices::showSupport = command(&QZAppDelegate::showSupport);
+    QZQueueServices::showLoginBrowser = command(&QZAppDelegate::showLoginDialogForURL);
+    QZQueueServices::aboutKestro = command(&QZAppDelegate::showAboutWindow);
+    // A tile's report button asks the delegate about its failed download.
+    QZDownloadTileServices::reportDownloaderFailure =
+        [weakDelegate](const std::shared_ptr<QZDownloader>& downloader) {
+            if (auto delegate = weakDelegate.lock()) {
+                delegate->reportDownloaderFailure(downloader);
+            }
+        };
 }
 
 } // namespace
@@ -196,15 +257,13 @@ QZMainInterface QZLoadMainInterface(const QZMainInterfaceOptions& options) {
              interface.searchButton, interface.settingsButton, interface.supportButton}) {
         interface.statusBarView->addSubview(view);
     }
-    interface.historyButton->setAction(
-        "showHistory:", [](appkit::Control&) { QZHistoryWindowController::shared()->showWindow(); });
-    interface.supportButton->setAction("showSupport:", [weakDelegate](appkit::Control&) {
-        if (auto delegate = weakDelegate.lock()) {
-            delegate->showSupport();
-        }
-    });
+    interface.historyButton->setAction("showHistory:",
+                                       sendFromControl(weakDelegate, &QZAppDelegate::showHistory));
+    interface.searchButton->setAction("search:", sendFromControl(weakDelegate, &QZAppDelegate::search));
+    interface.supportButton->setAction("showSupport:",
+                                       sendFromControl(weakDelegate, &QZAppDelegate::showSupport));
 
-    interface.settingsMenu = makeSettingsMenu(interface.sendToMorphelPostprocessingMenuItem);
+    interface.settingsMenu = makeSettingsMenu(weakDelegate, interface.sendToMorphelPostprocessingMenuItem);
     interface.settingsButton->setMenu(interface.settingsMenu);
     interface.mainMenu = makeMainMenu(weakDelegate, interface.internalMenuItem);
 

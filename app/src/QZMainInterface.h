@@ -57,7 +57,7 @@ struct QZMainInterfaceOptions {
 
 // Tags of the settings menu's items: post-processing choices are 101 plus
 // the preference's raw value; quality choices carry the quality's raw value.
-inline constexpr std::int64_t kPostprocessingMenuItemTagBase = 101;
+inline constexpr std::int64_t kPostprocessingMenuItemTagBase = QZAppDelegate::kFirstPostprocessingTag;
 
 // Builds the interface; the shared application gets its main menu.
 [[nodiscard]] QZMainInterface QZLoadMainInterface(const QZMainInterfaceOptions& options = {});
