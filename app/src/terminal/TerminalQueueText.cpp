@@ -2,6 +2,7 @@
 
 #include "app/src/terminal/TerminalText.h"
 
+#include "app/src/ui/main_window/table_view/QZDownloadCollectionViewItem.h"
 #include "interfaces/KestroCore/QZDownloader.h"
 
 #include <algorithm>
@@ -30,7 +31,8 @@ std::string joined(const std::string& word, const std::string& detail) {
 
 } // namespace
 
-TerminalRow terminalRowForDownloader(const QZDownloader& downloader) {
+namespace {
+TerminalRow phaseRowForDownloader(const QZDownloader& downloader) {
     using State = QZDownloader::State;
     TerminalRow row;
     row.title = titleOf(downloader);
@@ -69,6 +71,31 @@ TerminalRow terminalRowForDownloader(const QZDownloader& downloader) {
             row.phase = "finished";
         }
         break;
+    }
+    return row;
+}
+
+} // namespace
+
+// While a download runs the row says what its tile says: its status line and
+// bar. A finished one keeps the row's own text, which also names the size or
+// the error (the tile shows those on its details line).
+TerminalRow terminalRowForDownloader(const QZDownloader& downloader) {
+    TerminalRow row = phaseRowForDownloader(downloader);
+    if (downloader.state() == QZDownloader::State::finished) {
+        return row;
+    }
+    if (auto status = QZDownloadCollectionViewItem::statusText(downloader); !status.empty()) {
+        row.stateText = std::move(status);
+    }
+    // As on the tile, a download that has not started yet shows no bar.
+    const auto bar = QZDownloadCollectionViewItem::progress(downloader);
+    if (downloader.state() < QZDownloader::State::paused) {
+        row.fraction.reset();
+    } else if (bar.value >= 0 && bar.value <= 1) {
+        row.fraction = bar.value;
+    } else {
+        row.fraction.reset();  // a negative value means the tile shows no bar
     }
     return row;
 }

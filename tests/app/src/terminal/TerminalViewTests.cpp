@@ -51,9 +51,9 @@ TEST(TerminalQueueTextTest, EachStateOfADownloadHasItsRow) {
         TerminalRow row;
     };
     const Case cases[] = {
-        {0, {}, {"Clip", "Preparing…", std::nullopt, "preparing"}},
-        {1, {}, {"Clip", "Waiting", std::nullopt, "waiting"}},
-        {2, {}, {"Clip", "Paused", 0.0, "paused"}},
+        {0, {}, {"Clip", "Preparing...", std::nullopt, "preparing"}},
+        {1, {}, {"Clip", "Waiting to start...", std::nullopt, "waiting"}},
+        {2, {}, {"Clip", "Paused.", 0.0, "paused"}},
         {5,
          {{"byteCount", 2500000}, {"expectedByteCount", 2500000}},
          {"Clip", "Finished – 2.5 MB", 1.0, "finished"}},
@@ -160,11 +160,11 @@ TEST_F(TerminalDisplayTest, WithoutATerminalALineIsWrittenWhenADownloadChangesIt
     TerminalDisplay display(options(false));
     display.redraw();
     display.redraw();
-    EXPECT_EQ(written, "first.mp4: Waiting\n");
+    EXPECT_EQ(written, "first.mp4: Waiting to start...\n");
     queue = {restored("A1", 5, "first.mp4", {{"byteCount", 1000}, {"expectedByteCount", 1000}}),
              restored("B2", 0, "second.mp4")};
     display.redraw();
-    EXPECT_EQ(written, "first.mp4: Waiting\nfirst.mp4: Finished – 1 KB\nsecond.mp4: Preparing…\n");
+    EXPECT_EQ(written, "first.mp4: Waiting to start...\nfirst.mp4: Finished – 1 KB\nsecond.mp4: Preparing...\n");
     EXPECT_EQ(written.find('\x1b'), std::string::npos);
 }
 
