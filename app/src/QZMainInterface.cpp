@@ -1,6 +1,11 @@
 #include "app/src/QZMainInterface.h"
 
 #include "app/src/QZLaunchTrace.h"
+#include "app/src/intake/ImportFromFileViewController.h"
+#include "app/src/intake/QZReadingListImport.h"
+#include "app/src/ui/open_links/QZDropZoneView.h"
+#include "app/src/ui/open_links/QZOpenURLsController.h"
+#include "app/src/ui/util/intake/QZDragOperationProcessor.h"
 #include "app/src/ui/main_window/QZCollectionView.h"
 #include "app/src/ui/main_window/QZMainWindow.h"
 #include "app/src/ui/main_window/QZMainWindowQueueManager.h"
@@ -200,6 +205,24 @@ void installQueueServices(const std::weak_ptr<QZAppDelegate>& weakDelegate) {
     QZQueueServices::showSupport = command(&QZAppDelegate::showSupport);
     QZQueueServices::showLoginBrowser = command(&QZAppDelegate::showLoginDialogForURL);
     QZQueueServices::aboutKestro = command(&QZAppDelegate::showAboutWindow);
+    // Drops, paste and the Services messages end in the intake gate.
+    QZDragOperationProcessor::installAsQueueServices();
+    QZQueueServices::openLinksSheet = [weakDelegate] {
+        if (auto delegate = weakDelegate.lock(); delegate && delegate->openURLsController) {
+            delegate->openURLsController->runOpenPanel();
+        }
+    };
+    QZQueueServices::importFromFile = [] { ImportFromFileViewController::runModalWindow(); };
+    QZAppDelegate::importSafariReadingList = [weakDelegate] {
+        if (auto delegate = weakDelegate.lock()) {
+            QZReadingListImport::importLinksFromSafariReadingList(delegate->window());
+        }
+    };
+    QZDropZoneView::clearFinishedDownloads = [weakDelegate] {
+        if (auto delegate = weakDelegate.lock()) {
+            delegate->clearFinishedDownloads(nullptr);
+        }
+    };
     // A tile's report button asks the delegate about its failed download.
     QZDownloadTileServices::reportDownloaderFailure =
         [weakDelegate](const std::shared_ptr<QZDownloader>& downloader) {
@@ -234,7 +257,7 @@ QZMainInterface QZLoadMainInterface(const QZMainInterfaceOptions& options) {
     interface.collectionView = std::make_shared<QZCollectionView>(queueFrame);
     interface.collectionView->setIdentifier("queue");
     content->addSubview(interface.collectionView);
-    interface.canvas = std::make_shared<HMDropZoneView>(queueFrame);
+    interface.canvas = std::make_shared<QZDropZoneView>(queueFrame);
     interface.canvas->setIdentifier("canvas");
     content->addSubview(interface.canvas);
 
@@ -289,6 +312,7 @@ QZMainInterface QZLoadMainInterface(const QZMainInterfaceOptions& options) {
     delegate._sendToMorphelPostprocessingMenuItem = interface.sendToMorphelPostprocessingMenuItem;
     delegate._internalMenuItem = interface.internalMenuItem;
     delegate.canvas = interface.canvas;
+    delegate.openURLsController = QZOpenURLsController::make(interface.window, interface.delegate);
     delegate.tableView = interface.collectionView;
 
     appkit::Application::shared()->setMainMenu(interface.mainMenu);
