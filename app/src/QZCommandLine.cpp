@@ -33,6 +33,7 @@ constexpr const char* kURLsArgument = "urls";
 constexpr const char* kTextArgument = "text";
 constexpr const char* kPostprocessingArgument = "postprocessing";
 constexpr const char* kDestinationArgument = "destination";
+constexpr const char* kCodeResult = "code";
 
 InstanceRequest request(const char* command, foundation::JSON arguments) {
     InstanceRequest r;
@@ -141,6 +142,11 @@ const foundation::JSON* member(const foundation::JSON& arguments, const char* ke
     return it == arguments.end() || it->is_null() ? nullptr : &*it;
 }
 
+// A script's result or an intent's response code.
+InstanceReply codeReply(std::int64_t code) {
+    return InstanceReply::ok({{kCodeResult, code}});
+}
+
 InstanceReply badRequest(std::string message) {
     return InstanceReply::failure(InstanceStatus::badRequest, std::move(message));
 }
@@ -148,7 +154,7 @@ InstanceReply badRequest(std::string message) {
 void runScript(const std::string& name, const foundation::JSON& arguments,
                const instance::InstanceServer::Reply& reply) {
     if (name == kStartScript) {
-        reply(InstanceReply::ok(QZStartCommand().executeCommand().asInteger().value_or(0)));
+        reply(codeReply(QZStartCommand().executeCommand().asInteger().value_or(0)));
         return;
     }
     if (name == kQueueTextScript) {
@@ -156,7 +162,7 @@ void runScript(const std::string& name, const foundation::JSON& arguments,
         if (const auto* text = member(arguments, QZOpenAllURLsInTextCommand::kTextArgument)) {
             scriptArguments[QZOpenAllURLsInTextCommand::kTextArgument] = foundation::valueFromJSON(*text);
         }
-        reply(InstanceReply::ok(
+        reply(codeReply(
             QZOpenAllURLsInTextCommand(std::move(scriptArguments)).executeCommand().asInteger().value_or(0)));
         return;
     }
@@ -180,7 +186,7 @@ void runIntent(const std::string& name, const foundation::JSON& arguments,
         auto known = QZPostprocessingFromRaw(value->get<std::int64_t>());
         if (!known) {
             // A choice the intent cannot represent fails like a missing parameter.
-            reply(InstanceReply::ok(static_cast<std::int64_t>(QZDownloadURLsIntentResponseCode::failure)));
+            reply(codeReply(static_cast<std::int64_t>(QZDownloadURLsIntentResponseCode::failure)));
             return;
         }
         postprocessing = *known;
@@ -218,7 +224,7 @@ void runIntent(const std::string& name, const foundation::JSON& arguments,
         auto handler = std::dynamic_pointer_cast<QZDownloadURLsIntentHandling>(
             delegate->application(*application, intent));
         handler->handle(intent, [reply](QZDownloadURLsIntentResponse response) {
-            reply(InstanceReply::ok(static_cast<std::int64_t>(response.code)));
+            reply(codeReply(static_cast<std::int64_t>(response.code)));
         });
         return;
     }
@@ -236,7 +242,7 @@ void runIntent(const std::string& name, const foundation::JSON& arguments,
         auto handler = std::dynamic_pointer_cast<QZDownloadURLsInTextIntentHandling>(
             delegate->application(*application, intent));
         handler->handle(intent, [reply](QZDownloadURLsInTextIntentResponse response) {
-            reply(InstanceReply::ok(static_cast<std::int64_t>(response.code)));
+            reply(codeReply(static_cast<std::int64_t>(response.code)));
         });
         return;
     }
@@ -282,12 +288,12 @@ std::optional<int> run(const std::vector<std::string>& arguments, std::ostream& 
             << "\n";
         return kNotDelivered;
     }
-    const auto& result = outcome.reply->result;
-    if (!result.is_number_integer()) {
+    const auto* code = member(outcome.reply->result, kCodeResult);
+    if (!code || !code->is_number_integer()) {
         err << "kestro: the running Kestro answered without a result code.\n";
         return kNotDelivered;
     }
-    out << result.get<std::int64_t>() << "\n";
+    out << code->get<std::int64_t>() << "\n";
     return kAnswered;
 }
 

@@ -67,8 +67,9 @@ parse(const std::vector<std::string>& arguments);
                                      const std::filesystem::path& socketPath = instance::defaultSocketPath());
 
 // The running instance's side, on the main queue: runs a "script" or
-// "intent" request and replies with its result code; other commands are
-// answered "unknownCommand".
+// "intent" request (its arguments: "name" and the script's or intent's
+// parameters) and replies {"code": <result code>}; an unknown name is
+// answered "unknownCommand", malformed parameters "badRequest".
 void handleInstanceRequest(const instance::InstanceRequest& request, instance::InstanceServer::Reply reply);
 // Registers handleInstanceRequest() for both commands in `commands`.
 void registerInstanceCommands(instance::InstanceCommands& commands = instance::InstanceCommands::shared());

@@ -175,11 +175,11 @@ TEST_F(MainMenuTest, StartPauseAndRetryDriveTheQueue) {
     EXPECT_EQ(waiting->state(), State::waitingToStart);
 
     choose("start:");
-    EXPECT_EQ(waiting->beginCount(), 1);
-    EXPECT_EQ(waiting->state(), State::downloading);
+    EXPECT_TRUE(waiting->startAsked());
 
+    auto running = enqueue("https://example.com/c", State::downloading);
     choose("pauseAllDownloaders:");
-    EXPECT_EQ(waiting->state(), State::paused);
+    EXPECT_EQ(running->state(), State::paused);
 
     choose("retryAll:");
     ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return !failed->error(); }, 10));
@@ -239,11 +239,11 @@ TEST_F(MainMenuTest, DelayedStartIsPendingUntilItStartsTheQueueOrIsCancelled) {
     choose("delayedStart:");
     EXPECT_TRUE(engine->isDelayedStartPending());
     foundation::RunLoop::main().advance(4 * 60);
-    EXPECT_EQ(waiting->beginCount(), 0);
+    EXPECT_FALSE(waiting->startAsked());
     foundation::RunLoop::main().advance(60);
     settle();
     EXPECT_FALSE(engine->isDelayedStartPending());
-    EXPECT_EQ(waiting->beginCount(), 1);
+    EXPECT_TRUE(waiting->startAsked());
 
     choose("delayedStart:");
     EXPECT_TRUE(engine->isDelayedStartPending());

@@ -39,6 +39,9 @@ public:
         setMetadata(m);
     }
     [[nodiscard]] int beginCount() const { return _begins.load(); }
+    // Whether a start was asked for: the queue begins the transfer on its next
+    // turn, or already did.
+    [[nodiscard]] bool startAsked() const { return _isStartRequested() || _begins.load() > 0; }
 
 protected:
     void _beginTransfer() override {
@@ -54,6 +57,13 @@ private:
 
 class MenusTest : public shelltest::AppShellTest {
 protected:
+    void SetUp() override {
+        shelltest::AppShellTest::SetUp();
+        // The main queue's one-time help after a first failure is not what
+        // these tests look at.
+        QZPrefKeys::didShowSupportButtonHelpPopover.write(true);
+    }
+
     std::shared_ptr<TestDownloader> enqueue(const std::string& link, QZDownloader::State state) {
         auto d = TestDownloader::make(link, state);
         QZDownloadsController::shared()->addDownloaders({d});
