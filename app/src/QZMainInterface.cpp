@@ -1,7 +1,6 @@
 #include "app/src/QZMainInterface.h"
 
 #include "app/src/QZLaunchTrace.h"
-#include "app/src/intake/ImportFromFileViewController.h"
 #include "app/src/intake/QZReadingListImport.h"
 #include "app/src/ui/open_links/QZDropZoneView.h"
 #include "app/src/ui/open_links/QZOpenURLsController.h"
@@ -16,8 +15,11 @@
 #include "interfaces/Hushmark/HMTooltipButton.h"
 #include "interfaces/KestroCore/KestroCorePreferences.h"
 #include "interfaces/QZCore/Localized.h"
+#include "interfaces/QZCoreUI/QZView.h"
 
 #include "platform/appkit/Application.h"
+#include "platform/appkit/ProgressIndicator.h"
+#include "platform/appkit/TextField.h"
 
 namespace {
 
@@ -212,7 +214,6 @@ void installQueueServices(const std::weak_ptr<QZAppDelegate>& weakDelegate) {
             delegate->openURLsController->runOpenPanel();
         }
     };
-    QZQueueServices::importFromFile = [] { ImportFromFileViewController::runModalWindow(); };
     QZAppDelegate::importSafariReadingList = [weakDelegate] {
         if (auto delegate = weakDelegate.lock()) {
             QZReadingListImport::importLinksFromSafariReadingList(delegate->window());
@@ -221,6 +222,18 @@ void installQueueServices(const std::weak_ptr<QZAppDelegate>& weakDelegate) {
     QZDropZoneView::clearFinishedDownloads = [weakDelegate] {
         if (auto delegate = weakDelegate.lock()) {
             delegate->clearFinishedDownloads(nullptr);
+        }
+    };
+    // The main queue asks the delegate for the finish notification and the rating request.
+    QZMainWindowQueueManager::applicationDelegate.scheduleNotification =
+        [weakDelegate](const std::shared_ptr<QZDownloader>& downloader) {
+            if (auto delegate = weakDelegate.lock()) {
+                delegate->scheduleNotification(downloader);
+            }
+        };
+    QZMainWindowQueueManager::applicationDelegate.askForRatings = [weakDelegate] {
+        if (auto delegate = weakDelegate.lock()) {
+            delegate->askForRatings();
         }
     };
     // A tile's report button asks the delegate about its failed download.
@@ -294,8 +307,24 @@ QZMainInterface QZLoadMainInterface(const QZMainInterfaceOptions& options) {
     QZLaunchTrace::record("queueManager");
     interface.queueManager = QZQueueManagerBase::create<QZMainWindowQueueManager>();
 
+    // The loading indicator over the status bar, shown while links are processed.
+    auto loadingIndicator = std::make_shared<QZView>(appkit::Rect{56, 6, 220, 24});
+    loadingIndicator->setIdentifier("loadingIndicator");
+    auto loadingSpinner = std::make_shared<appkit::ProgressIndicator>(appkit::Rect{0, 4, 16, 16});
+    auto loadingLabel = appkit::TextField::labelWithString({});
+    loadingLabel->setFrame({22, 4, 198, 16});
+    loadingIndicator->addSubview(loadingSpinner);
+    loadingIndicator->addSubview(loadingLabel);
+    interface.statusBarView->addSubview(loadingIndicator);
+
     // Outlets.
     interface.window->canvas = interface.canvas;
+    interface.queueManager->window = interface.window;
+    interface.queueManager->_canvas = interface.canvas;
+    interface.queueManager->_supportButton = interface.supportButton;
+    interface.queueManager->_windowLoadingIndicatorView = loadingIndicator;
+    interface.queueManager->_loadingIndicatorView = loadingSpinner;
+    interface.queueManager->_loadingIndicatorLabel = loadingLabel;
     interface.queueManager->collectionView = interface.collectionView;
     interface.queueManager->statisticsLabel = interface.statisticsLabel;
     interface.queueManager->_accessoryView = interface.statusBarView;
