@@ -4,6 +4,7 @@
 #include "app/src/QZAppDelegate.h"
 
 #include "app/src/QZProductPages.h"
+#include "app/src/intake/ImportFromFileViewController.h"
 #include "app/src/ui/dock/QZKestroDockProgress.h"
 #include "app/src/ui/guided_extraction/QZDownloaderDebuggerWindowController.h"
 #include "app/src/ui/guided_extraction/QZGuidedExtractionWindowController.h"
@@ -30,7 +31,6 @@
 #include "interfaces/Updating/BWUpdateProvider.h"
 
 #include "platform/appkit/Alert.h"
-#include "platform/appkit/ViewController.h"
 #include "platform/appkit/Workspace.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
@@ -212,16 +212,8 @@ void QZAppDelegate::delayedStart(const void*) {
 }
 
 void QZAppDelegate::importFromFile(const void*) {
-    auto content = makeImportFromFileViewController ? makeImportFromFileViewController() : nullptr;
-    if (!content) {
-        return;
-    }
-    auto window = std::make_shared<appkit::Window>(appkit::Rect{0, 0, 480, 270}, appkit::WindowStyle::titled);
-    window->setContentViewController(content);
-    window->setTitlebarAppearsTransparent(true);
-    window->setTitle(Localized("Import"));
-    // The content ends the modal run itself.
-    appkit::Application::shared()->runModal(*window);
+    // Its own window, run modally; the content ends the run itself.
+    (void)ImportFromFileViewController::runModalWindow();
 }
 
 void QZAppDelegate::importLinksFromSafariReadingList(const void*) {

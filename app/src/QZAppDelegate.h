@@ -46,7 +46,6 @@ class QZTouchBar;
 
 namespace appkit {
 class Alert;
-class ViewController;
 } // namespace appkit
 
 namespace intents {
@@ -191,9 +190,8 @@ public:
     // Finishes the main menu once at launch.
     void updateMainMenuBar();
 
-    // Seams of link intake: the Import window's content and the reading-list
-    // import (until link intake fills them, the commands do nothing).
-    static inline std::function<std::shared_ptr<appkit::ViewController>()> makeImportFromFileViewController;
+    // The reading-list import of link intake, which needs the main window
+    // (installed with the main interface; until then the command does nothing).
     static inline std::function<void()> importSafariReadingList;
 
     // Titles and addresses of the login dialog.
