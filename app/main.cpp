@@ -4,6 +4,7 @@
 // application's entry.
 #include "app/src/QZAppDelegate.h"
 #include "app/src/QZApplicationMain.h"
+#include "app/src/QZCommandLine.h"
 #include "app/src/terminal/TerminalFront.h"
 #include "app/src/ui/util/progress/QZQueueServices.h"
 
@@ -20,9 +21,13 @@
 #include "platform/instance/InstanceCommands.h"
 #include "platform/instance/InstanceServer.h"
 #include "platform/instance/InstanceWorkspaceBackend.h"
+#include "platform/power/LogindPowerAssertionBackend.h"
+#include "platform/power/SystemctlSleepBackend.h"
+#include "platform/usernotifications/FreedesktopNotificationBackend.h"
 
 #include <csignal>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -131,8 +136,13 @@ int main(int argc, char** argv) {
         }
         if (argument == "-h" || argument == "--help") {
             std::fputs(kUsage, stdout);
+            std::fputs(QZCommandLine::kUsage, stdout);
             return 0;
         }
+    }
+    // Script commands and shortcuts run in the running Kestro and print their result code.
+    if (auto status = QZCommandLine::run(process.arguments, std::cout, std::cerr)) {
+        return *status;
     }
     warnAboutIgnoredArguments(process.arguments);
     const auto links = QZLinksFromArguments(process.arguments);
@@ -185,6 +195,11 @@ int main(int argc, char** argv) {
                                                     });
                                                     return true;
                                                 });
+    // The desktop's notifications (when a session bus is there), the login
+    // manager's inhibitor locks and sleep through systemctl.
+    usernotifications::FreedesktopNotificationBackend::installIfAvailable();
+    power::LogindPowerAssertionBackend::install();
+    power::SystemctlSleepBackend::install();
 
     makeSureTheDefaultDownloadFolderExists();
 
