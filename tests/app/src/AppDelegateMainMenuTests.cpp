@@ -77,6 +77,8 @@ TEST_F(MainMenuTest, WindowCommandsOpenTheirWindows) {
         std::function<bool()> opened;
     };
     const Case cases[] = {
+        {"showMainWindow:",
+         [this] { return interface.window->isVisible() && interface.window->isKeyWindow(); }},
         {"showPreferences:",
          [] {
              return QZPreferencePanesWindowController::shared()->window().isVisible() && app()->isActive();
@@ -101,6 +103,7 @@ TEST_F(MainMenuTest, WindowCommandsOpenTheirWindows) {
                         "This software uses code of OpenH264 licensed under BSD.";
          }},
     };
+    interface.window->orderOut();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.action);
         app()->deactivate();
