@@ -9,6 +9,7 @@
 #include "app/src/ui/util/progress/QZQueueServices.h"
 
 #include "interfaces/KestroCore/KestroCorePreferences.h"
+#include "interfaces/QZCoreUI/QZPlatformPowerAssertionBackend.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/Window.h"
 #include "platform/appkit/XdgWorkspaceBackend.h"
@@ -199,6 +200,8 @@ int main(int argc, char** argv) {
     // manager's inhibitor locks and sleep through systemctl.
     usernotifications::FreedesktopNotificationBackend::installIfAvailable();
     power::LogindPowerAssertionBackend::install();
+    // The kit's power assertions (one per running download) take those locks.
+    QZPlatformPowerAssertionBackend::install();
     power::SystemctlSleepBackend::install();
 
     makeSureTheDefaultDownloadFolderExists();
