@@ -13,13 +13,12 @@
 #include "interfaces/QZCore/QZPreferences.h"
 #include "interfaces/QZCoreUI/QZSystemNotificationCenter.h"
 
+#include "platform/foundation/UUID.h"
 #include "platform/appkit/SegmentedControl.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <mutex>
-#include <random>
 
 namespace {
 
@@ -28,25 +27,6 @@ constexpr const char* kNoPresetIcon = "exclamationmark.triangle";
 constexpr const char* kPostprocessingConfirmationIdentifier = "postprocesssing.changed";
 constexpr const char* kQualityConfirmationIdentifier = "quality.selection.changed";
 
-// A random (version 4) UUID string: each warning banner is a notice of its own.
-std::string randomUUIDString() {
-    static std::mutex mutex;
-    static std::mt19937_64 generator{std::random_device{}()};
-    std::uint64_t hi = 0;
-    std::uint64_t lo = 0;
-    {
-        std::lock_guard lock(mutex);
-        hi = generator();
-        lo = generator();
-    }
-    hi = (hi & 0xFFFFFFFFFFFF0FFFULL) | 0x0000000000004000ULL;
-    lo = (lo & 0x3FFFFFFFFFFFFFFFULL) | 0x8000000000000000ULL;
-    char text[37];
-    std::snprintf(text, sizeof text, "%08X-%04X-%04X-%04X-%012llX", static_cast<unsigned>(hi >> 32),
-                  static_cast<unsigned>((hi >> 16) & 0xFFFF), static_cast<unsigned>(hi & 0xFFFF),
-                  static_cast<unsigned>(lo >> 48), static_cast<unsigned long long>(lo & 0xFFFFFFFFFFFFULL));
-    return text;
-}
 
 bool isPostprocessingItem(const appkit::MenuItem& item) {
     return item.actionName() == QZAppDelegate::kSetPostprocessingOptionAction &&
@@ -139,7 +119,7 @@ void QZAppDelegate::_updateSettingsMenu() {
 bool QZAppDelegate::setPostprocessingOption(QZPostprocessingPreference choice) {
     if (choice == QZPostprocessingPreference::morphel && !QZPrefs::morphelPreset.get()) {
         QZSystemNotificationCenter::shared()->show(QZSystemNotification(
-            kNoPresetIcon, Localized(kNoPresetMessage), std::nullopt, randomUUIDString()));
+            kNoPresetIcon, Localized(kNoPresetMessage), std::nullopt, foundation::makeUUIDString()));
         // The tapped segment goes back to the choice that stays in force.
         _updateSettingsMenuAndTouchBar();
         return false;

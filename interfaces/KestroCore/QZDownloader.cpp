@@ -10,32 +10,12 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 #include "platform/foundation/URLSession.h"
+#include "platform/foundation/UUID.h"
 
 #include <array>
 #include <cstdio>
-#include <random>
 
 namespace {
-
-std::string makeUUID() {
-    static std::mutex mutex;
-    static std::mt19937_64 generator{std::random_device{}()};
-    std::uint64_t hi = 0;
-    std::uint64_t lo = 0;
-    {
-        std::lock_guard lock(mutex);
-        hi = generator();
-        lo = generator();
-    }
-    // Version 4, variant 1, as the platform's UUIDs are.
-    hi = (hi & 0xFFFFFFFFFFFF0FFFULL) | 0x0000000000004000ULL;
-    lo = (lo & 0x3FFFFFFFFFFFFFFFULL) | 0x8000000000000000ULL;
-    char text[37];
-    std::snprintf(text, sizeof text, "%08X-%04X-%04X-%04X-%012llX", static_cast<unsigned>(hi >> 32),
-                  static_cast<unsigned>((hi >> 16) & 0xFFFF), static_cast<unsigned>(hi & 0xFFFF),
-                  static_cast<unsigned>(lo >> 48), static_cast<unsigned long long>(lo & 0xFFFFFFFFFFFFULL));
-    return text;
-}
 
 const foundation::Value* member(const foundation::Dictionary& d, const char* key) {
     auto it = d.find(key);
@@ -238,8 +218,8 @@ std::string QZDownloader::SizeInformation::totalSizeString() const {
 
 QZDownloader::QZDownloader(foundation::URL url, const QZDownloadQualities& qualities,
                            std::optional<std::string> uuid)
-    : _uuid(uuid ? std::move(*uuid) : makeUUID()), _url(std::move(url)), _qualities(qualities.videoQualities),
-      _subtitleQualities(qualities.subtitleQualities) {
+    : _uuid(uuid ? std::move(*uuid) : foundation::makeUUIDString()), _url(std::move(url)),
+      _qualities(qualities.videoQualities), _subtitleQualities(qualities.subtitleQualities) {
     if (!_qualities.empty()) {
         _selectedQuality = _qualities.back();
     }
