@@ -3,7 +3,7 @@
 #include "app/src/QZAppDelegate.h"
 
 #include "app/src/QZLaunchTrace.h"
-#include "app/src/QZURLRedaction.h"
+#include "app/src/logging/QZURLRedaction.h"
 #include "app/src/intake/QZURLHandling.h"
 #include "app/src/preferences_keys/QZApplicationPreferenceKeys.h"
 #include "app/src/ui/guided_extraction/QZGuidedExtractionWindowController.h"

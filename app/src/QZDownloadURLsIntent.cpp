@@ -1,6 +1,6 @@
 #include "app/src/QZDownloadURLsIntent.h"
 
-#include "app/src/QZURLRedaction.h"
+#include "app/src/logging/QZURLRedaction.h"
 
 #include <string>
 

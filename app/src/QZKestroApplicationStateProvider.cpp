@@ -1,6 +1,6 @@
 #include "app/src/QZKestroApplicationStateProvider.h"
 
-#include "app/src/QZURLRedaction.h"
+#include "app/src/logging/QZURLRedaction.h"
 #include "app/src/ui/guided_extraction/QZGuidedExtractionWindowController.h"
 
 #include "interfaces/KestroCore/CustomIntegration.h"

@@ -85,7 +85,7 @@ std::optional<foundation::URL> QZURLHandling::guidedExtractionPage(const foundat
 }
 
 void QZURLHandling::handlerShouldProcessURL(const foundation::URL& url) {
-    QZLog("Processing URL " + QZLoggableURL(url));
+    QZLog("Processing URL " + QZRedactedURLString(url));
     auto help = HelpBookManager::shared();
     if (help->canHandleURL(url)) {
         help->handleURL(url);
@@ -112,7 +112,7 @@ void QZURLHandling::handlerShouldProcessURL(const foundation::URL& url) {
 
 void QZURLHandling::openURLs(appkit::Application& application, const std::vector<foundation::URL>& urls,
                              const std::function<void()>& setupPreferences) {
-    QZLog("Received URLs: " + QZLoggableURLList(urls));
+    QZLog("Received URLs: " + QZRedactedURLListString(urls));
     if (!urls.empty() && urls.front().isFileURL() &&
         urls.front().pathExtension() == kCustomIntegrationExtension) {
         // A custom-integration document is imported through its settings

@@ -5,7 +5,7 @@
 
 #include "app/src/QZKestroApplicationStateProvider.h"
 #include "app/src/QZProductSettings.h"
-#include "app/src/QZURLRedaction.h"
+#include "app/src/logging/QZURLRedaction.h"
 #include "app/src/ui/guided_extraction/QZGuidedExtractionWindowController.h"
 #include "app/src/ui/preferences/SuppressedActionsView.h"
 #include "app/src/ui/support/QZSupportDialogReporting.h"

@@ -1,6 +1,6 @@
 #include "app/src/ui/preferences/SuppressedActionsView.h"
 
-#include "app/src/QZURLRedaction.h"
+#include "app/src/logging/QZURLRedaction.h"
 
 #include "interfaces/QZCore/Localized.h"
 

@@ -135,7 +135,7 @@ bool QZDragOperationProcessor::handlePasteboardContent(appkit::Pasteboard& paste
     const auto extraction = _extract(pasteboard);
     if (!extraction.links.empty()) {
         QZLog("Found " + std::to_string(extraction.links.size()) +
-              " URLs: " + QZLoggableURLList(extraction.links));
+              " URLs: " + QZRedactedURLListString(extraction.links));
         const bool taken = processURLs(extraction.links);
         return taken || extraction.importedDownloaders > 0;
     }
@@ -254,7 +254,7 @@ std::optional<foundation::URL> QZDragOperationProcessor::_urlInWebLoc(const foun
                                     "The data couldn’t be read because it isn’t in the correct format.");
         }
     } catch (const foundation::Error& error) {
-        QZLog("Can't process " + QZLoggableURL(file) + " due to " + error.description);
+        QZLog("Can't process " + QZRedactedURLString(file) + " due to " + error.description);
         return std::nullopt;
     }
     const auto* link = root.dictionary()->count(kWebLocURLKey) ? root[kWebLocURLKey].string() : nullptr;

@@ -114,7 +114,7 @@ QZDownloadersFromLinkListFile(const foundation::URL& file) {
     try {
         return QZDownloadersForImports(QZLinkListParser(file).imports()).downloaders;
     } catch (const foundation::Error& error) {
-        QZLog("Ignoring " + QZLoggableURL(file) + " due to error: " + error.description);
+        QZLog("Ignoring " + QZRedactedURLString(file) + " due to error: " + error.description);
         return std::nullopt;
     }
 }

@@ -60,7 +60,7 @@ std::optional<foundation::URL> QZURLToImport::destinationFolderURL() const {
     const std::filesystem::path folder(written);
     std::error_code error;
     if (!folder.is_absolute() || !std::filesystem::is_directory(folder, error)) {
-        QZLog("Ignoring the download folder \"" + *customPath + "\" of " + QZLoggableURL(url) +
+        QZLog("Ignoring the download folder \"" + *customPath + "\" of " + QZRedactedURLString(url) +
               ": it is not an existing folder given by an absolute path.");
         return std::nullopt;
     }

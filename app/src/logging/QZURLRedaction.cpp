@@ -1,4 +1,4 @@
-#include "app/src/QZURLRedaction.h"
+#include "app/src/logging/QZURLRedaction.h"
 
 namespace {
 
