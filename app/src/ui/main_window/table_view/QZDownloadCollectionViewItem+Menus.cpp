@@ -1,8 +1,12 @@
-// The tile's menus: the hover overlay's post-processing pull-down and quality
-// pop-up, and the choices they make. The context menu (options button and
-// right click), the subtitle menu and the rename grow here with the features
-// that own them; until then their entry points do nothing.
+// The tile's menus: the hover overlay's post-processing pull-down, and the
+// entry points of the context menu (options button and right click), the
+// subtitle menu, the rename, the quality pop-up and the choices, which
+// forward to the menus' own types.
 #include "app/src/ui/main_window/table_view/QZDownloadCollectionViewItem.h"
+
+#include "app/src/ui/main_window/table_view/QZDownloadChoiceMenus.h"
+#include "app/src/ui/main_window/table_view/QZDownloadContextMenu.h"
+#include "app/src/ui/main_window/table_view/QZDownloadSubtitleMenus.h"
 
 #include "interfaces/KestroCore/KestroCorePreferences.h"
 #include "interfaces/KestroCore/QZMorphelIntegration.h"
@@ -62,11 +66,21 @@ std::shared_ptr<appkit::Menu> presetMenu(const std::shared_ptr<QZDownloadCollect
 
 // ---- entry points of the context menu, the subtitle menu and the rename ------
 
-void QZDownloadCollectionViewItem::showMenu(appkit::Control*) {}
+void QZDownloadCollectionViewItem::showMenu(appkit::Control*) {
+    QZDownloadContextMenu::showMenu(*this);
+}
 
-void QZDownloadCollectionViewItem::showSubtitlesMenu(appkit::Control*) {}
+void QZDownloadCollectionViewItem::rightMouseDown(const appkit::Event&) {
+    QZDownloadContextMenu::rightMouseDown(*this);
+}
 
-void QZDownloadCollectionViewItem::renameDownload(appkit::Control&) {}
+void QZDownloadCollectionViewItem::showSubtitlesMenu(appkit::Control*) {
+    QZDownloadSubtitleMenus::showSubtitlesMenu(*this);
+}
+
+void QZDownloadCollectionViewItem::renameDownload(appkit::Control&) {
+    QZDownloadContextMenu::renameDownload(*this);
+}
 
 // ---- hover overlay ---------------------------------------------------------------
 
@@ -107,65 +121,15 @@ void QZDownloadCollectionViewItem::_rebuildPostprocessingPullDown() {
 }
 
 void QZDownloadCollectionViewItem::_reloadQualitiesPopUpButton() {
-    if (!_downloader) {
-        return;
-    }
-    _qualitiesPopUpButton->removeAllItems();
-    auto qualities = _downloader->qualities();
-    if (qualities.empty()) {
-        _qualitiesPopUpButton->addItem(Localized("Loading..."));
-        _qualitiesPopUpButton->setEnabled(false);
-        return;
-    }
-    _qualitiesPopUpButton->setEnabled(_downloader->state() == QZDownloader::State::waitingToStart);
-    std::string title;
-    if (auto selected = _downloader->selectedQuality()) {
-        title = QZVideoQuality::stringValue(selected->format);
-        if (selected->width > 0) {
-            title += " - " + std::to_string(selected->width) + "x" + std::to_string(selected->height);
-        }
-        if (QZVideoQuality::isAudioFormat(selected->format) && selected->bitrate > 0) {
-            title += " - " + std::to_string(selected->bitrate) + "kbit";
-        }
-    }
-    _qualitiesPopUpButton->addItem(title);
+    QZDownloadChoiceMenus::reloadQualitiesPopUpButton(*this);
 }
 
 // ---- choices ---------------------------------------------------------------------
 
 void QZDownloadCollectionViewItem::changePostprocessingOption(appkit::MenuItem& sender) {
-    if (!_downloader) {
-        return;
-    }
-    const auto raw = sender.tag();
-    const auto& all = QZDownloader::allOptions();
-    auto it =
-        std::find_if(all.begin(), all.end(), [raw](Option o) { return static_cast<std::int64_t>(o) == raw; });
-    if (it == all.end()) {
-        return;
-    }
-    _downloader->setPostprocessingOption(*it);
-    if (*it == Option::audio && _downloader->state() == QZDownloader::State::waitingToStart) {
-        std::vector<std::shared_ptr<QZVideoQuality>> audio;
-        for (const auto& q : _downloader->qualities()) {
-            if (q && QZVideoQuality::isAudioFormat(q->format)) {
-                audio.push_back(q);
-            }
-        }
-        std::stable_sort(audio.begin(), audio.end(), [](const auto& a, const auto& b) { return *a < *b; });
-        if (!audio.empty()) {
-            _downloader->setSelectedQuality(audio.back());
-        }
-    }
-    reloadTitle();
+    QZDownloadChoiceMenus::changePostprocessingOption(*this, sender);
 }
 
 void QZDownloadCollectionViewItem::changePreset(appkit::MenuItem& sender) {
-    if (!_downloader) {
-        return;
-    }
-    if (const auto* preset = sender.representedObjectAs<QZMorphelPreset>()) {
-        _downloader->setMorphelPreset(std::make_shared<QZMorphelPreset>(*preset));
-        reloadTitle();
-    }
+    QZDownloadChoiceMenus::changePreset(*this, sender);
 }

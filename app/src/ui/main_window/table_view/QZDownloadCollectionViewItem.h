@@ -122,9 +122,11 @@ public:
     void stopButtonAction(appkit::Control& sender);
 
     // ---- context menu and choice menus -------------------------------------
-    // The options button's menu, the subtitle menu and the rename; these grow
-    // with the context-menu and subtitle features.
+    // The options button's menu (QZDownloadContextMenu), the subtitle menu
+    // (QZDownloadSubtitleMenus) and the rename.
     virtual void showMenu(appkit::Control* sender);
+    // A right click opens the same menu; the event goes no further.
+    void rightMouseDown(const appkit::Event& event) override;
     virtual void showSubtitlesMenu(appkit::Control* sender);
     virtual void renameDownload(appkit::Control& sender);
     // Rebuilds the quality pop-up of the hover overlay.
