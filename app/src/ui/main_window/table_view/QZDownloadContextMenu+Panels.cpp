@@ -19,12 +19,10 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/JSON.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UUID.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <mutex>
-#include <random>
 #include <string>
 
 namespace {
@@ -53,25 +51,6 @@ void applyTitle(QZDownloader& downloader, const std::string& title) {
     metadata = downloader.metadata();
     metadata.hasCustomTitle = true;
     downloader.setMetadata(metadata);
-}
-
-std::string randomUUIDString() {
-    static std::mutex mutex;
-    static std::mt19937_64 generator{std::random_device{}()};
-    std::uint64_t hi = 0;
-    std::uint64_t lo = 0;
-    {
-        std::lock_guard lock(mutex);
-        hi = generator();
-        lo = generator();
-    }
-    hi = (hi & 0xFFFFFFFFFFFF0FFFULL) | 0x0000000000004000ULL;
-    lo = (lo & 0x3FFFFFFFFFFFFFFFULL) | 0x8000000000000000ULL;
-    char text[37];
-    std::snprintf(text, sizeof text, "%08X-%04X-%04X-%04X-%012llX", static_cast<unsigned>(hi >> 32),
-                  static_cast<unsigned>((hi >> 16) & 0xFFFF), static_cast<unsigned>(hi & 0xFFFF),
-                  static_cast<unsigned>(lo >> 48), static_cast<unsigned long long>(lo & 0xFFFFFFFFFFFFULL));
-    return text;
 }
 
 // Keys that carry a site's cookies or the headers a request was sent with.
@@ -203,7 +182,7 @@ void QZDownloadContextMenu::saveThumbnail(QZDownloadCollectionViewItem& tile) {
                 return;
             }
             QZSystemNotificationCenter::shared()->showNotification(QZSystemNotification::makeConfirmation(
-                Localized(kDoneMessage), std::nullopt, randomUUIDString()));
+                Localized(kDoneMessage), std::nullopt, foundation::makeUUIDString()));
         });
     });
 }
