@@ -22,11 +22,20 @@ std::map<const appkit::View*, Entry>& registry() {
 
 std::shared_ptr<QZViewAnimation> QZViewAnimation::of(appkit::View& view) {
     auto& map = registry();
-    std::erase_if(map, [](const auto& item) { return item.second.view.expired(); });
+    // Entries of views that are gone are dropped now and then, not on every
+    // call: a queue of thousands of tiles asks for its animations all the time.
+    static std::size_t pruneAt = 64;
+    if (map.size() >= pruneAt) {
+        std::erase_if(map, [](const auto& item) { return item.second.view.expired(); });
+        pruneAt = std::max<std::size_t>(64, map.size() * 2);
+    }
     auto weak = view.weak_from_this();
     auto it = map.find(&view);
     if (it != map.end()) {
-        return it->second.animation;
+        if (!it->second.view.expired()) {
+            return it->second.animation;
+        }
+        map.erase(it);  // a view that is gone, whose address a new view now has
     }
     auto animation = std::make_shared<QZViewAnimation>(weak);
     if (!weak.expired()) {

@@ -30,9 +30,10 @@ struct NotificationCenter::State {
         std::shared_ptr<Entry> removed;
         {
             std::lock_guard lock(mutex);
-            auto it =
-                std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e->id == id; });
-            if (it == entries.end()) {
+            // Ids grow with registration, so the entries are sorted by id.
+            auto it = std::lower_bound(entries.begin(), entries.end(), id,
+                                       [](const auto& e, std::uint64_t value) { return e->id < value; });
+            if (it == entries.end() || (*it)->id != id) {
                 return;
             }
             removed = std::move(*it);
