@@ -1,3 +1,4 @@
+#include "app/src/terminal/TerminalOutput.h"
 #include "app/src/terminal/TerminalDisplay.h"
 
 #include "app/src/terminal/TerminalText.h"
@@ -12,19 +13,6 @@
 namespace terminal {
 
 namespace {
-
-void writeToStandardOutput(std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
 
 TerminalDisplay::Size standardOutputSize() {
     winsize size{};

@@ -1,3 +1,4 @@
+#include "app/src/terminal/TerminalOutput.h"
 #include "app/src/terminal/TerminalFront.h"
 
 #include "app/src/terminal/TerminalDisplay.h"
@@ -25,19 +26,6 @@ namespace {
 // How often a quit at the end of input looks again whether the queue has
 // taken the last links.
 constexpr double kProcessingCheckInterval = 0.25;
-
-void writeToStandardOutput(std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
 
 bool isBlank(const std::string& line) {
     return std::all_of(line.begin(), line.end(), [](unsigned char c) { return std::isspace(c); });
