@@ -1,6 +1,6 @@
-#include "app/src/terminal/TerminalOutput.h"
 #include "app/src/terminal/TerminalDisplay.h"
 
+#include "app/src/terminal/TerminalOutput.h"
 #include "app/src/terminal/TerminalText.h"
 
 #include "interfaces/KestroCore/QZDownloadsController.h"

@@ -1,6 +1,6 @@
-#include "app/src/terminal/TerminalOutput.h"
 #include "app/src/terminal/TerminalFront.h"
 
+#include "app/src/terminal/TerminalOutput.h"
 #include "app/src/terminal/TerminalDisplay.h"
 #include "app/src/terminal/TerminalInput.h"
 #include "app/src/terminal/TerminalPresenter.h"

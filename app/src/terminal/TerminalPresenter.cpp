@@ -1,6 +1,6 @@
-#include "app/src/terminal/TerminalOutput.h"
 #include "app/src/terminal/TerminalPresenter.h"
 
+#include "app/src/terminal/TerminalOutput.h"
 #include "app/src/terminal/TerminalInput.h"
 #include "app/src/terminal/TerminalText.h"
 
