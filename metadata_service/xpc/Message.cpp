@@ -1,4 +1,5 @@
 #include "metadata_service/xpc/Message.h"
+#include "platform/foundation/UTF8.h"
 
 #include <cerrno>
 #include <sys/socket.h>
@@ -7,6 +8,8 @@
 namespace xpc {
 
 namespace {
+
+using foundation::isValidUTF8;
 
 constexpr char kFieldAbsent = 0x00;
 constexpr char kFieldPresent = 0x01;
@@ -28,46 +31,6 @@ void appendField(std::string& out, const std::optional<std::string>& value) {
     out += *value;
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool isValidUTF8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t extra = 0;
-        std::uint32_t code = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xc2 && c <= 0xdf) {
-            extra = 1;
-            code = c & 0x1f;
-        } else if (c >= 0xe0 && c <= 0xef) {
-            extra = 2;
-            code = c & 0x0f;
-        } else if (c >= 0xf0 && c <= 0xf4) {
-            extra = 3;
-            code = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= s.size()) {
-            return false;
-        }
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc & 0xc0) != 0x80) {
-                return false;
-            }
-            code = (code << 6) | (cc & 0x3f);
-        }
-        if ((extra == 2 && (code < 0x800 || (code >= 0xd800 && code <= 0xdfff))) ||
-            (extra == 3 && (code < 0x10000 || code > 0x10ffff))) {
-            return false;
-        }
-        i += extra + 1;
-    }
-    return true;
-}
 
 bool isUsablePath(std::string_view path) {
     return !path.empty() && path.front() == '/' && path.find('\0') == std::string_view::npos;

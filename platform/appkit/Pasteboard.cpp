@@ -1,4 +1,5 @@
 #include "platform/appkit/Pasteboard.h"
+#include "platform/foundation/UTF8.h"
 
 #include <algorithm>
 #include <atomic>
@@ -60,23 +61,6 @@ void PasteboardItem::declare(const std::string& type) {
 
 namespace {
 
-bool isUTF8(const Data& bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        unsigned char c = bytes[i];
-        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (n == 0 || i + n > bytes.size()) {
-            return false;
-        }
-        for (std::size_t k = 1; k < n; ++k) {
-            if ((bytes[i + k] & 0xC0) != 0x80) {
-                return false;
-            }
-        }
-        i += n;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -89,7 +73,7 @@ std::optional<std::string> PasteboardItem::string(const std::string& type) const
         return *s;
     }
     if (auto d = std::get_if<Data>(&*e->content)) {
-        if (isUTF8(*d)) {
+        if (foundation::isValidUTF8(std::string_view(reinterpret_cast<const char*>(d->data()), d->size()))) {
             return std::string(d->begin(), d->end());
         }
         return std::nullopt;

@@ -1,4 +1,5 @@
 #include "app/src/ui/util/intake/QZDragOperationProcessor.h"
+#include "platform/foundation/UTF8.h"
 
 #include "app/src/ui/guided_extraction/SiteWarningView.h"
 #include "app/src/ui/util/intake/QZIntakeEngine.h"
@@ -57,40 +58,6 @@ std::variant<std::vector<foundation::URL>, foundation::Error> detectLinks(const 
     return foundation::LinkDetector::urls(text);
 }
 
-// Whether the bytes are well-formed UTF-8.
-bool isUTF8(std::string_view bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        std::size_t length = c < 0x80           ? 1
-                             : (c >> 5) == 0x6  ? 2
-                             : (c >> 4) == 0xE  ? 3
-                             : (c >> 3) == 0x1E ? 4
-                                                : 0;
-        if (length == 0 || (length == 2 && c < 0xC2) || (length == 4 && c > 0xF4) ||
-            i + length > bytes.size()) {
-            return false;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) {
-                return false;
-            }
-        }
-        if (length == 3) {
-            const auto c1 = static_cast<unsigned char>(bytes[i + 1]);
-            if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F)) {
-                return false;
-            }
-        } else if (length == 4) {
-            const auto c1 = static_cast<unsigned char>(bytes[i + 1]);
-            if ((c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 > 0x8F)) {
-                return false;
-            }
-        }
-        i += length;
-    }
-    return true;
-}
 
 // The platform's reading of a text file: UTF-8, a byte-order mark dropped.
 std::optional<std::string> readTextFile(const std::filesystem::path& path) {
@@ -107,7 +74,7 @@ std::optional<std::string> readTextFile(const std::filesystem::path& path) {
     if (text.starts_with("\xEF\xBB\xBF")) {
         text.erase(0, 3);
     }
-    if (!isUTF8(text)) {
+    if (!foundation::isValidUTF8(text)) {
         return std::nullopt;
     }
     return text;
