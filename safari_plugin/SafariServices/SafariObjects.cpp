@@ -9,13 +9,16 @@ bool isIdentifier(const foundation::JSON& value) {
     return value.is_number_integer() || value.is_number_unsigned() || value.is_string();
 }
 
+// The browser keeps the answer until it comes, so the answer holds the
+// browser only weakly: a question never answered must not keep it alive.
 template <typename T>
 std::function<void(const foundation::JSON&)>
-objectAnswer(std::shared_ptr<Browser> browser, std::function<void(std::shared_ptr<T>)> completion) {
-    return
-        [browser = std::move(browser), completion = std::move(completion)](const foundation::JSON& answer) {
-            completion(isIdentifier(answer) ? std::make_shared<T>(browser, answer) : nullptr);
-        };
+objectAnswer(const std::shared_ptr<Browser>& browser, std::function<void(std::shared_ptr<T>)> completion) {
+    return [weakBrowser = std::weak_ptr<Browser>(browser),
+            completion = std::move(completion)](const foundation::JSON& answer) {
+        auto browser = weakBrowser.lock();
+        completion(browser && isIdentifier(answer) ? std::make_shared<T>(browser, answer) : nullptr);
+    };
 }
 
 } // namespace
@@ -61,49 +64,63 @@ std::string BrowserObject::describe(const char* kind) const {
 }
 
 void Page::getPageProperties(std::function<void(std::optional<PageProperties>)> completion) const {
-    browser()->ask(BrowserQuery::pageProperties, identifier(),
-                   [completion = std::move(completion)](const foundation::JSON& answer) {
-                       completion(PageProperties::fromJSON(answer));
-                   });
+    if (auto b = browser()) {
+        b->ask(BrowserQuery::pageProperties, identifier(),
+               [completion = std::move(completion)](const foundation::JSON& answer) {
+                   completion(PageProperties::fromJSON(answer));
+               });
+    }
 }
 
 void Page::getContainingTab(std::function<void(std::shared_ptr<Tab>)> completion) const {
-    browser()->ask(BrowserQuery::containingTab, identifier(),
-                   objectAnswer<Tab>(browser(), std::move(completion)));
+    if (auto b = browser()) {
+        b->ask(BrowserQuery::containingTab, identifier(), objectAnswer<Tab>(b, std::move(completion)));
+    }
 }
 
 void Page::dispatchMessageToScript(const std::string& name, const foundation::JSON& userInfo) const {
-    browser()->dispatchMessageToScript(identifier(), name, userInfo);
+    if (auto b = browser()) {
+        b->dispatchMessageToScript(identifier(), name, userInfo);
+    }
 }
 
 void Tab::getActivePage(std::function<void(std::shared_ptr<Page>)> completion) const {
-    browser()->ask(BrowserQuery::activePage, identifier(),
-                   objectAnswer<Page>(browser(), std::move(completion)));
+    if (auto b = browser()) {
+        b->ask(BrowserQuery::activePage, identifier(), objectAnswer<Page>(b, std::move(completion)));
+    }
 }
 
 void Tab::getContainingWindow(std::function<void(std::shared_ptr<Window>)> completion) const {
-    browser()->ask(BrowserQuery::containingWindow, identifier(),
-                   objectAnswer<Window>(browser(), std::move(completion)));
+    if (auto b = browser()) {
+        b->ask(BrowserQuery::containingWindow, identifier(), objectAnswer<Window>(b, std::move(completion)));
+    }
 }
 
 void Window::getActiveTab(std::function<void(std::shared_ptr<Tab>)> completion) const {
-    browser()->ask(BrowserQuery::activeTab, identifier(),
-                   objectAnswer<Tab>(browser(), std::move(completion)));
+    if (auto b = browser()) {
+        b->ask(BrowserQuery::activeTab, identifier(), objectAnswer<Tab>(b, std::move(completion)));
+    }
 }
 
 void Window::getAllTabs(std::function<void(std::vector<std::shared_ptr<Tab>>)> completion) const {
-    browser()->ask(BrowserQuery::allTabs, identifier(),
-                   [browser = browser(), completion = std::move(completion)](const foundation::JSON& answer) {
-                       std::vector<std::shared_ptr<Tab>> tabs;
-                       if (answer.is_array()) {
-                           for (const auto& tab : answer) {
-                               if (isIdentifier(tab)) {
-                                   tabs.push_back(std::make_shared<Tab>(browser, tab));
-                               }
-                           }
+    auto b = browser();
+    if (!b) {
+        return;
+    }
+    b->ask(BrowserQuery::allTabs, identifier(),
+           [weakBrowser = std::weak_ptr<Browser>(b),
+            completion = std::move(completion)](const foundation::JSON& answer) {
+               std::vector<std::shared_ptr<Tab>> tabs;
+               auto browser = weakBrowser.lock();
+               if (browser && answer.is_array()) {
+                   for (const auto& tab : answer) {
+                       if (isIdentifier(tab)) {
+                           tabs.push_back(std::make_shared<Tab>(browser, tab));
                        }
-                       completion(std::move(tabs));
-                   });
+                   }
+               }
+               completion(std::move(tabs));
+           });
 }
 
 } // namespace safariservices

@@ -31,19 +31,21 @@ struct PageProperties {
 };
 
 // What the three handle types share: the browser that answers for them and
-// the identifier it gave them.
+// the identifier it gave them. The browser is held weakly: handlers keep
+// handles, and the browser keeps its handler.
 class BrowserObject {
 public:
-    BrowserObject(std::shared_ptr<Browser> browser, foundation::JSON identifier)
-        : _browser(std::move(browser)), _identifier(std::move(identifier)) {}
+    BrowserObject(const std::shared_ptr<Browser>& browser, foundation::JSON identifier)
+        : _browser(browser), _identifier(std::move(identifier)) {}
     [[nodiscard]] const foundation::JSON& identifier() const { return _identifier; }
-    [[nodiscard]] const std::shared_ptr<Browser>& browser() const { return _browser; }
+    // Null once the browser is gone; its questions then go unanswered.
+    [[nodiscard]] std::shared_ptr<Browser> browser() const { return _browser.lock(); }
 
 protected:
     [[nodiscard]] std::string describe(const char* kind) const;
 
 private:
-    std::shared_ptr<Browser> _browser;
+    std::weak_ptr<Browser> _browser;
     foundation::JSON _identifier;
 };
 
