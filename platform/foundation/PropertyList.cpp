@@ -46,7 +46,6 @@ Error cannotWrite(const std::string& reason) {
     return Error(kCocoaErrorDomain, 3851, "The property list could not be written.", reason);
 }
 
-
 // ---- Value -> plist ---------------------------------------------------------
 
 plist_t makeString(const std::string& s, const char* what) {
@@ -210,17 +209,29 @@ Value fromNode(plist_t node, int depth) {
     throw notAPropertyList("The property list holds an element of an unknown type.");
 }
 
-// libplist's binary parser recurses once per nesting level: bound the
-// longest chain of containers reachable from the top object first, without
-// recursion. A reference cycle counts as too deep (libplist refuses cycles
-// anyway).
-bool binaryNestingWithinLimit(std::string_view b) {
-    if (b.size() < 8 + 32) {
-        return true;
+// The layout of a binary property list, read from its trailer, for the
+// checks below. Every read is bounds-checked: the input is hostile.
+class BinaryLayout {
+public:
+    explicit BinaryLayout(std::string_view b) : _b(b) {
+        if (b.size() < 8 + 32) {
+            return;
+        }
+        trailer = b.size() - 32;
+        offsetSize = byte(trailer + 6);
+        refSize = byte(trailer + 7);
+        _valid = bigEndian(trailer + 8, 8, count) && bigEndian(trailer + 16, 8, top) &&
+                 bigEndian(trailer + 24, 8, tableOffset) && offsetSize != 0 && offsetSize <= 8 &&
+                 tableOffset <= trailer && count <= (trailer - tableOffset) / offsetSize;
     }
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(b[i]); };
-    const auto bigEndian = [&](std::size_t at, std::size_t width, std::uint64_t& out) {
-        if (width == 0 || width > 8 || at > b.size() || width > b.size() - at) {
+
+    // The offset table is readable (libplist refuses the file otherwise).
+    [[nodiscard]] bool valid() const { return _valid; }
+
+    [[nodiscard]] unsigned byte(std::size_t i) const { return static_cast<unsigned char>(_b[i]); }
+
+    bool bigEndian(std::size_t at, std::size_t width, std::uint64_t& out) const {
+        if (width == 0 || width > 8 || at > _b.size() || width > _b.size() - at) {
             return false;
         }
         out = 0;
@@ -228,50 +239,71 @@ bool binaryNestingWithinLimit(std::string_view b) {
             out = (out << 8) | byte(at + k);
         }
         return true;
-    };
-    const std::size_t trailer = b.size() - 32;
-    const std::size_t offsetSize = byte(trailer + 6);
-    const std::size_t refSize = byte(trailer + 7);
-    std::uint64_t count = 0, top = 0, tableOffset = 0;
-    if (!bigEndian(trailer + 8, 8, count) || !bigEndian(trailer + 16, 8, top) ||
-        !bigEndian(trailer + 24, 8, tableOffset)) {
-        return true;
     }
-    if (offsetSize == 0 || offsetSize > 8 || refSize == 0 || refSize > 8 || tableOffset > trailer ||
-        count > (trailer - tableOffset) / offsetSize || top >= count) {
-        return true; // libplist refuses it
-    }
-    // The references of a container object, or none.
-    const auto children = [&](std::uint64_t index, std::vector<std::uint64_t>& out) {
-        out.clear();
+
+    // Object `index`: its type nibble, its length or count, and where its
+    // contents start. False when the offset table or the header is broken.
+    bool object(std::uint64_t index, unsigned& type, std::uint64_t& length, std::size_t& contents) const {
         std::uint64_t offset = 0;
         if (!bigEndian(static_cast<std::size_t>(tableOffset + index * offsetSize), offsetSize, offset) ||
             offset >= trailer) {
-            return;
+            return false;
         }
         const unsigned marker = byte(static_cast<std::size_t>(offset));
-        const unsigned type = marker >> 4;
-        if (type != 0xA && type != 0xC && type != 0xD) {
-            return;
+        type = marker >> 4;
+        contents = static_cast<std::size_t>(offset) + 1;
+        length = marker & 0xF;
+        if (length == 0xF && (type == 0x5 || type == 0x6 || type == 0xA || type == 0xC || type == 0xD)) {
+            if (contents >= trailer || (byte(contents) >> 4) != 0x1) {
+                return false;
+            }
+            const std::size_t width = std::size_t{1} << (byte(contents) & 0xF);
+            if (!bigEndian(contents + 1, width, length)) {
+                return false;
+            }
+            contents += 1 + width;
         }
-        std::size_t at = static_cast<std::size_t>(offset) + 1;
-        std::uint64_t n = marker & 0xF;
-        if (n == 0xF) {
-            if (at >= trailer || (byte(at) >> 4) != 0x1) {
-                return;
-            }
-            const std::size_t width = std::size_t{1} << (byte(at) & 0xF);
-            if (!bigEndian(at + 1, width, n)) {
-                return;
-            }
-            at += 1 + width;
+        return true;
+    }
+
+    std::size_t trailer = 0;
+    std::size_t offsetSize = 0;
+    std::size_t refSize = 0;
+    std::uint64_t count = 0, top = 0, tableOffset = 0;
+
+private:
+    std::string_view _b;
+    bool _valid = false;
+};
+
+// libplist's binary parser recurses once per nesting level: bound the
+// longest chain of containers reachable from the top object first, without
+// recursion. A reference cycle counts as too deep (libplist refuses cycles
+// anyway).
+bool binaryNestingWithinLimit(std::string_view b) {
+    const BinaryLayout layout(b);
+    if (!layout.valid() || layout.refSize == 0 || layout.refSize > 8 || layout.top >= layout.count) {
+        return true; // libplist refuses it
+    }
+    const std::size_t trailer = layout.trailer;
+    const std::size_t refSize = layout.refSize;
+    const std::uint64_t count = layout.count;
+    const std::uint64_t top = layout.top;
+    // The references of a container object, or none.
+    const auto children = [&](std::uint64_t index, std::vector<std::uint64_t>& out) {
+        out.clear();
+        unsigned type = 0;
+        std::uint64_t n = 0;
+        std::size_t at = 0;
+        if (!layout.object(index, type, n, at) || (type != 0xA && type != 0xC && type != 0xD)) {
+            return;
         }
         if (type == 0xD) {
             at += static_cast<std::size_t>(std::min<std::uint64_t>(n, trailer / refSize)) * refSize; // keys
         }
         for (std::uint64_t k = 0; k < n; ++k) {
             std::uint64_t ref = 0;
-            if (at >= trailer || !bigEndian(at, refSize, ref)) {
+            if (at >= trailer || !layout.bigEndian(at, refSize, ref)) {
                 return;
             }
             at += refSize;
@@ -329,59 +361,23 @@ bool binaryNestingWithinLimit(std::string_view b) {
 // the binary format strings carry their length; every string object the
 // offset table names is checked.
 bool binaryStringsHoldNoNUL(std::string_view b) {
-    if (b.size() < 8 + 32) {
+    const BinaryLayout layout(b);
+    if (!layout.valid()) {
         return true; // libplist refuses it
     }
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(b[i]); };
-    const auto bigEndian = [&](std::size_t at, std::size_t width, std::uint64_t& out) {
-        if (width == 0 || width > 8 || at > b.size() || width > b.size() - at) {
-            return false;
-        }
-        out = 0;
-        for (std::size_t k = 0; k < width; ++k) {
-            out = (out << 8) | byte(at + k);
-        }
-        return true;
-    };
-    const std::size_t trailer = b.size() - 32;
-    const std::size_t offsetSize = byte(trailer + 6);
-    std::uint64_t count = 0, tableOffset = 0;
-    if (!bigEndian(trailer + 8, 8, count) || !bigEndian(trailer + 24, 8, tableOffset)) {
-        return true;
-    }
-    if (offsetSize == 0 || offsetSize > 8 || tableOffset > trailer ||
-        count > (trailer - tableOffset) / offsetSize) {
-        return true;
-    }
-    for (std::uint64_t i = 0; i < count; ++i) {
-        std::uint64_t offset = 0;
-        if (!bigEndian(static_cast<std::size_t>(tableOffset + i * offsetSize), offsetSize, offset) ||
-            offset >= trailer) {
+    for (std::uint64_t i = 0; i < layout.count; ++i) {
+        unsigned type = 0;
+        std::uint64_t length = 0;
+        std::size_t at = 0;
+        if (!layout.object(i, type, length, at) || (type != 0x5 && type != 0x6)) {
             continue;
-        }
-        const unsigned marker = byte(static_cast<std::size_t>(offset));
-        const unsigned type = marker >> 4;
-        if (type != 0x5 && type != 0x6) {
-            continue;
-        }
-        std::size_t at = static_cast<std::size_t>(offset) + 1;
-        std::uint64_t length = marker & 0xF;
-        if (length == 0xF) {
-            if (at >= trailer || (byte(at) >> 4) != 0x1) {
-                continue;
-            }
-            const std::size_t width = std::size_t{1} << (byte(at) & 0xF);
-            if (!bigEndian(at + 1, width, length)) {
-                continue;
-            }
-            at += 1 + width;
         }
         const std::size_t unit = type == 0x5 ? 1 : 2;
-        const std::size_t available = at < trailer ? (trailer - at) / unit : 0;
+        const std::size_t available = at < layout.trailer ? (layout.trailer - at) / unit : 0;
         const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(length, available));
         for (std::size_t k = 0; k < n; ++k) {
             const std::size_t pos = at + k * unit;
-            if (byte(pos) == 0 && (unit == 1 || byte(pos + 1) == 0)) {
+            if (layout.byte(pos) == 0 && (unit == 1 || layout.byte(pos + 1) == 0)) {
                 return false;
             }
         }
