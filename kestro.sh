@@ -13,6 +13,7 @@ PACKAGES=(
   libicu-dev libplist-dev libpugixml-dev nlohmann-json3-dev
   libcurl4-openssl-dev liburiparser-dev libsqlite3-dev libssl-dev
   libtag1-dev libsystemd-dev libdbus-1-dev dbus-daemon
+  libgtk-4-dev libadwaita-1-dev xvfb xauth fonts-dejavu-core libxtst-dev
 )
 
 ensure_packages() {

@@ -14,4 +14,7 @@ pkg_check_modules(URIPARSER REQUIRED IMPORTED_TARGET liburiparser)
 pkg_check_modules(TAGLIB REQUIRED IMPORTED_TARGET taglib)
 pkg_check_modules(SYSTEMD IMPORTED_TARGET libsystemd)
 pkg_check_modules(DBUS REQUIRED IMPORTED_TARGET dbus-1)
+# The desktop front.
+pkg_check_modules(GTK4 REQUIRED IMPORTED_TARGET gtk4 gtk4-x11)
+pkg_check_modules(ADWAITA REQUIRED IMPORTED_TARGET libadwaita-1>=1.2)
 include(GoogleTest)

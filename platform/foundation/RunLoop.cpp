@@ -34,6 +34,10 @@ constexpr TimeInterval kLongestWait = 3600.0;
 
 constexpr auto kConditionPollInterval = std::chrono::milliseconds(2);
 
+// While the queue is busy, how often an installed toolkit loop still gets a
+// turn, so its windows keep answering.
+constexpr auto kDriverTurnInterval = std::chrono::milliseconds(8);
+
 void reportUncaught(const char* where, const char* what) {
     log::write(std::string("Uncaught exception in work on ") + where + ": " + what);
 }
@@ -71,6 +75,7 @@ struct RunLoop::State {
     bool watcherStarted = false;
 
     std::atomic<std::thread::id> mainThread{std::this_thread::get_id()};
+    std::shared_ptr<RunLoopDriver> driver;
 
     Date nowLocked() const {
         if (isVirtual) {
@@ -98,7 +103,20 @@ struct RunLoop::State {
     }
 
     [[nodiscard]] bool shouldStop() const { return stopRequested || signalStop.load(); }
+
+    // Seconds from now until `date` on the loop's clock, never negative.
+    TimeInterval secondsUntilLocked(Date date) const {
+        return std::clamp(date.timeIntervalSince(nowLocked()), 0.0, kLongestWait);
+    }
 };
+
+namespace {
+void wakeDriver(const std::shared_ptr<RunLoopDriver>& driver) {
+    if (driver) {
+        driver->wake();
+    }
+}
+} // namespace
 
 RunLoop& RunLoop::main() {
     // Never destroyed: background threads may still post while the program exits.
@@ -163,23 +181,34 @@ void RunLoop::post(std::function<void()> work) {
     if (!work) {
         return;
     }
-    std::lock_guard lock(_s->mutex);
-    std::uint64_t seq = _s->nextSeq++;
-    Date due = _s->nowLocked();
-    _s->items.emplace(State::Key{due, seq}, std::move(work));
-    _s->dueById.emplace(seq, due);
-    _s->wake.notify_all();
+    std::shared_ptr<RunLoopDriver> driver;
+    {
+        std::lock_guard lock(_s->mutex);
+        std::uint64_t seq = _s->nextSeq++;
+        Date due = _s->nowLocked();
+        _s->items.emplace(State::Key{due, seq}, std::move(work));
+        _s->dueById.emplace(seq, due);
+        _s->wake.notify_all();
+        driver = _s->driver;
+    }
+    wakeDriver(driver);
 }
 
 std::uint64_t RunLoop::schedule(Date due, std::function<void()> work) {
-    std::lock_guard lock(_s->mutex);
-    std::uint64_t seq = _s->nextSeq++;
-    if (!work) {
-        return seq;
+    std::shared_ptr<RunLoopDriver> driver;
+    std::uint64_t seq;
+    {
+        std::lock_guard lock(_s->mutex);
+        seq = _s->nextSeq++;
+        if (!work) {
+            return seq;
+        }
+        _s->items.emplace(State::Key{due, seq}, std::move(work));
+        _s->dueById.emplace(seq, due);
+        _s->wake.notify_all();
+        driver = _s->driver;
     }
-    _s->items.emplace(State::Key{due, seq}, std::move(work));
-    _s->dueById.emplace(seq, due);
-    _s->wake.notify_all();
+    wakeDriver(driver);
     return seq;
 }
 
@@ -279,6 +308,8 @@ void RunLoop::runUntilDate(Date date) {
     // Wall clock: run due work and wait for more until `date`.
     for (;;) {
         std::optional<std::function<void()>> work;
+        std::shared_ptr<RunLoopDriver> driver;
+        TimeInterval driverWait = 0;
         {
             std::unique_lock lock(_s->mutex);
             if (_s->shouldStop()) {
@@ -294,9 +325,17 @@ void RunLoop::runUntilDate(Date date) {
                 if (!_s->items.empty()) {
                     wakeAt = std::min(wakeAt, _s->items.begin()->first.first);
                 }
-                _s->wake.wait_until(lock, _s->steadyFor(wakeAt));
-                continue;
+                if (!_s->driver) {
+                    _s->wake.wait_until(lock, _s->steadyFor(wakeAt));
+                    continue;
+                }
+                driver = _s->driver;
+                driverWait = _s->secondsUntilLocked(wakeAt);
             }
+        }
+        if (driver) {
+            driver->wait(driverWait);
+            continue;
         }
         runGuarded("the main queue", *work);
     }
@@ -319,15 +358,23 @@ void RunLoop::run() {
                     if (n <= 0) {
                         return;
                     }
-                    std::lock_guard inner(s->mutex);
-                    s->wake.notify_all();
+                    std::shared_ptr<RunLoopDriver> driver;
+                    {
+                        std::lock_guard inner(s->mutex);
+                        s->wake.notify_all();
+                        driver = s->driver;
+                    }
+                    wakeDriver(driver);
                 }
             }).detach();
         }
         ++_s->runDepth;
     }
+    auto lastDriverTurn = SteadyClock::now();
     for (;;) {
         std::optional<std::function<void()>> work;
+        std::shared_ptr<RunLoopDriver> driver;
+        TimeInterval driverWait = 0;
         {
             std::unique_lock lock(_s->mutex);
             if (_s->shouldStop()) {
@@ -335,6 +382,7 @@ void RunLoop::run() {
             }
             Date now = _s->nowLocked();
             work = _s->popDueLocked(now);
+            driver = _s->driver;
             if (!work) {
                 if (_s->isVirtual) {
                     if (!_s->items.empty()) {
@@ -342,18 +390,34 @@ void RunLoop::run() {
                         _s->virtualNow = std::max(_s->virtualNow, _s->items.begin()->first.first);
                         continue;
                     }
-                    _s->wake.wait(lock);
+                    if (!driver) {
+                        _s->wake.wait(lock);
+                        continue;
+                    }
+                    driverWait = kLongestWait;
                 } else {
                     Date wakeAt = now.addingTimeInterval(kLongestWait);
                     if (!_s->items.empty()) {
                         wakeAt = std::min(wakeAt, _s->items.begin()->first.first);
                     }
-                    _s->wake.wait_until(lock, _s->steadyFor(wakeAt));
+                    if (!driver) {
+                        _s->wake.wait_until(lock, _s->steadyFor(wakeAt));
+                        continue;
+                    }
+                    driverWait = _s->secondsUntilLocked(wakeAt);
                 }
-                continue;
             }
         }
+        if (!work) {
+            driver->wait(driverWait);
+            lastDriverTurn = SteadyClock::now();
+            continue;
+        }
         runGuarded("the main queue", *work);
+        if (driver && SteadyClock::now() - lastDriverTurn >= kDriverTurnInterval) {
+            driver->wait(0);
+            lastDriverTurn = SteadyClock::now();
+        }
     }
     std::lock_guard lock(_s->mutex);
     _s->stopRequested = false;
@@ -363,9 +427,14 @@ void RunLoop::run() {
 }
 
 void RunLoop::stop() {
-    std::lock_guard lock(_s->mutex);
-    _s->stopRequested = true;
-    _s->wake.notify_all();
+    std::shared_ptr<RunLoopDriver> driver;
+    {
+        std::lock_guard lock(_s->mutex);
+        _s->stopRequested = true;
+        _s->wake.notify_all();
+        driver = _s->driver;
+    }
+    wakeDriver(driver);
 }
 
 void RunLoop::stopFromSignal() noexcept {
@@ -400,6 +469,12 @@ bool RunLoop::runUntil(const std::function<bool()>& condition, TimeInterval real
                 if (!_s->isVirtual && !_s->items.empty()) {
                     wakeAt = std::min(wakeAt, _s->steadyFor(_s->items.begin()->first.first));
                 }
+                if (auto driver = _s->driver) {
+                    lock.unlock();
+                    std::chrono::duration<double> wait = wakeAt - SteadyClock::now();
+                    driver->wait(std::max(wait.count(), 0.0));
+                    continue;
+                }
                 _s->wake.wait_until(lock, wakeAt);
                 continue;
             }
@@ -411,6 +486,30 @@ bool RunLoop::runUntil(const std::function<bool()>& condition, TimeInterval real
 std::size_t RunLoop::pendingCount() const {
     std::lock_guard lock(_s->mutex);
     return _s->items.size();
+}
+
+std::optional<Date> RunLoop::nextDueDate() const {
+    std::lock_guard lock(_s->mutex);
+    if (_s->items.empty()) {
+        return std::nullopt;
+    }
+    return _s->items.begin()->first.first;
+}
+
+void RunLoop::setDriver(std::shared_ptr<RunLoopDriver> driver) {
+    std::shared_ptr<RunLoopDriver> old;
+    {
+        std::lock_guard lock(_s->mutex);
+        old = std::exchange(_s->driver, std::move(driver));
+        _s->wake.notify_all();
+    }
+    // A wait in progress on the old driver ends and the loop looks again.
+    wakeDriver(old);
+}
+
+std::shared_ptr<RunLoopDriver> RunLoop::driver() const {
+    std::lock_guard lock(_s->mutex);
+    return _s->driver;
 }
 
 // MARK: - Dispatch queues

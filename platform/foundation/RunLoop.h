@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace foundation {
@@ -18,6 +19,20 @@ class Clock {
 public:
     virtual ~Clock() = default;
     [[nodiscard]] virtual Date now() const = 0;
+};
+
+// A toolkit's event loop that shares the main thread with the run loop.
+// While one is installed, the run loop hands every wait to it, so the
+// toolkit's events, timers and file descriptors are served while no work is
+// due, and wakes it whenever work arrives from any thread.
+class RunLoopDriver {
+public:
+    virtual ~RunLoopDriver() = default;
+    // Serves the toolkit's own events for at most `seconds` (0: only what is
+    // ready now); returns early when woken.
+    virtual void wait(TimeInterval seconds) = 0;
+    // Safe from any thread: ends a wait() in progress soon.
+    virtual void wake() = 0;
 };
 
 class RunLoop {
@@ -62,6 +77,12 @@ public:
     bool runUntil(const std::function<bool()>& condition, TimeInterval realTimeout);
 
     [[nodiscard]] std::size_t pendingCount() const;
+    // When the earliest work item is due (absent when nothing waits).
+    [[nodiscard]] std::optional<Date> nextDueDate() const;
+
+    // Installs (or, with null, removes) the toolkit loop the waits go to.
+    void setDriver(std::shared_ptr<RunLoopDriver> driver);
+    [[nodiscard]] std::shared_ptr<RunLoopDriver> driver() const;
     // The most items one runUntilIdle() runs beyond those already waiting, so
     // work that keeps re-posting itself cannot hang the caller.
     static constexpr std::size_t kMaxPostedItemsPerTurn = 100000;
@@ -148,7 +169,7 @@ private:
     bool _valid = true;
     Date _fireDate;
     std::uint64_t _scheduledId = 0;
-    int _firingDepth = 0;  // the block is running (fire() may nest)
+    int _firingDepth = 0; // the block is running (fire() may nest)
 };
 
-}  // namespace foundation
+} // namespace foundation
