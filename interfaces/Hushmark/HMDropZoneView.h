@@ -55,6 +55,9 @@ public:
     bool performDragOperation(appkit::DraggingInfo& info) override;
 
     [[nodiscard]] std::string accessibilityLabel() const override { return accessibilityTitle(); }
+    // The zone holds the keyboard focus while it stands for the queue, so a
+    // paste reaches the window through it.
+    [[nodiscard]] bool acceptsFirstResponder() const override { return true; }
     void draw(appkit::GraphicsContext& context, appkit::Rect dirtyRect) override;
 
 private:

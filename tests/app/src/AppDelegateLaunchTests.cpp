@@ -311,12 +311,12 @@ TEST_F(LaunchTest, TheInternalMenuStaysOnlyInDebugMode) {
 TEST_F(LaunchTest, AppearanceChangesClearTheExplicitAppearanceOfTheWindowAndItsButtons) {
     launch();
     interface.window->setAppearanceName("NSAppearanceNameDarkAqua");
-    interface.historyButton->setAppearanceName("NSAppearanceNameDarkAqua");
-    interface.supportButton->setAppearanceName("NSAppearanceNameDarkAqua");
+    interface.contentView->historyButton->setAppearanceName("NSAppearanceNameDarkAqua");
+    interface.contentView->supportButton->setAppearanceName("NSAppearanceNameDarkAqua");
     HMPostAppearanceSettingsDidChange();
     EXPECT_FALSE(interface.window->appearanceName());
-    EXPECT_FALSE(interface.historyButton->appearanceName());
-    EXPECT_FALSE(interface.supportButton->appearanceName());
+    EXPECT_FALSE(interface.contentView->historyButton->appearanceName());
+    EXPECT_FALSE(interface.contentView->supportButton->appearanceName());
 }
 
 } // namespace

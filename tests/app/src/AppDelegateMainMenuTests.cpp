@@ -256,23 +256,43 @@ TEST_F(MainMenuTest, DelayedStartIsPendingUntilItStartsTheQueueOrIsCancelled) {
 TEST_F(MainMenuTest, TheSearchButtonTogglesATransientPopoverBelowItself) {
     launch();
     auto& delegate = *interface.delegate;
-    interface.statusBarView->setAppearanceName(std::string("NSAppearanceNameDarkAqua"));
-    interface.searchButton->performClick();
+    interface.contentView->statusBarView->setAppearanceName(std::string("NSAppearanceNameDarkAqua"));
+    interface.contentView->searchButton->performClick();
     auto popover = delegate._searchPopover;
     ASSERT_TRUE(popover->isShown());
     EXPECT_TRUE(
         std::dynamic_pointer_cast<QZSearchAndTopDownloadsViewController>(popover->contentViewController()));
     EXPECT_EQ(popover->behavior(), appkit::PopoverBehavior::transient);
     EXPECT_EQ(popover->appearanceName(), std::optional<std::string>("NSAppearanceNameDarkAqua"));
-    EXPECT_EQ(popover->positioningView(), interface.searchButton);
+    EXPECT_EQ(popover->positioningView(), interface.contentView->searchButton);
     EXPECT_EQ(popover->preferredEdge(), appkit::RectEdge::minY);
     auto content = popover->contentViewController();
 
-    interface.searchButton->performClick();
+    interface.contentView->searchButton->performClick();
     EXPECT_FALSE(popover->isShown());
-    interface.searchButton->performClick();
+    interface.contentView->searchButton->performClick();
     EXPECT_TRUE(popover->isShown());
     EXPECT_EQ(popover->contentViewController(), content);
+}
+
+TEST_F(MainMenuTest, CommandVPastesIntoTheWindowInFrontOnly) {
+    launch();
+    std::vector<std::string> handed;
+    QZQueueServices::handlePasteboardContent = [&](appkit::Pasteboard& pasteboard) {
+        handed.push_back(pasteboard.string().value_or(""));
+        return true;
+    };
+    appkit::Pasteboard::general().clearContents();
+    appkit::Pasteboard::general().setString("https://example.com/pasted", appkit::PasteboardType::string);
+    interface.window->makeKeyAndOrderFront();
+    EXPECT_TRUE(app()->mainMenu()->performKeyEquivalent("v", appkit::EventModifierFlags::command));
+    EXPECT_EQ(handed, (std::vector<std::string>{"https://example.com/pasted"}));
+
+    auto other = std::make_shared<appkit::Window>(appkit::Rect{0, 0, 400, 300});
+    other->makeKeyAndOrderFront();
+    EXPECT_TRUE(app()->mainMenu()->performKeyEquivalent("v", appkit::EventModifierFlags::command));
+    EXPECT_EQ(handed.size(), 1u) << "another window in front queues nothing";
+    other->close();
 }
 
 TEST_F(MainMenuTest, TheLoginDialogAddsAWebSchemeOnlyWhereOneIsMissing) {

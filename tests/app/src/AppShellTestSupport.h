@@ -5,6 +5,7 @@
 #include "app/src/QZAppDelegate.h"
 #include "app/src/QZLaunchTrace.h"
 #include "app/src/QZMainInterface.h"
+#include "app/src/QZMainWindowContentView.h"
 #include "app/src/preferences_keys/QZApplicationPreferenceKeys.h"
 #include "app/src/ui/main_window/QZMainWindow.h"
 #include "app/src/ui/status_bar_item/QZStatusBarItem.h"

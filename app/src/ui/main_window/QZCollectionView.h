@@ -13,6 +13,8 @@ public:
     explicit QZCollectionView(appkit::Rect frame) : appkit::CollectionView(frame) {}
 
     [[nodiscard]] std::string accessibilityLabel() const override;
+    // The queue takes the keyboard focus (paste, selection) once it shows.
+    [[nodiscard]] bool acceptsFirstResponder() const override { return isSelectable(); }
     // A copy when the drag offers plain strings or a URL; otherwise nothing.
     appkit::DragOperation draggingEntered(appkit::DraggingInfo& info) override;
     appkit::DragOperation draggingUpdated(appkit::DraggingInfo& info) override;

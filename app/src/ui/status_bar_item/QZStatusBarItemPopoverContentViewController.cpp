@@ -14,6 +14,7 @@
 #include "platform/foundation/Bundle.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -29,6 +30,21 @@ void bringApplicationToFront() {
     appkit::Application::shared()->activate(true);
 }
 
+// The popover's root view: it lays its views out again whenever the popover
+// gives it another size.
+class PopoverRootView final : public appkit::View {
+public:
+    using appkit::View::View;
+    std::function<void()> didResize;
+    void setFrame(appkit::Rect frame) override {
+        const bool resized = frame.size != this->frame().size;
+        appkit::View::setFrame(frame);
+        if (resized && didResize) {
+            didResize();
+        }
+    }
+};
+
 } // namespace
 
 QZStatusBarItemPopoverContentViewController::QZStatusBarItemPopoverContentViewController(
@@ -43,16 +59,43 @@ QZStatusBarItemPopoverContentViewController::~QZStatusBarItemPopoverContentViewC
 
 void QZStatusBarItemPopoverContentViewController::loadView() {
     double height = kStatusViewHeight + kEmptyStateHeight;
-    auto root = std::make_shared<appkit::View>(appkit::Rect{0, 0, kWidth, height});
+    auto root = std::make_shared<PopoverRootView>(appkit::Rect{0, 0, kWidth, height});
+
+    // The compact queue fills the popover; the status line and the bar float
+    // over its ends, and its insets keep the tiles clear of them.
+    auto scrollView = std::make_shared<appkit::ScrollView>(appkit::Rect{0, 0, kWidth, height});
+    auto collectionView = std::make_shared<QZCollectionView>(appkit::Rect({0, 0}, scrollView->frame().size));
+    collectionView->setIdentifier("queue");
+    auto layout = std::make_shared<QZQueueManagerBase::Layout>();
+    collectionView->setCollectionViewLayout(layout);
+    layout->awakeFromNib();
+    scrollView->setDocumentView(collectionView);
+    root->addSubview(scrollView);
+
+    auto noDownloads = std::make_shared<appkit::View>(appkit::Rect{0, 0, kWidth, kEmptyStateHeight});
+    auto picture = std::make_shared<appkit::ImageView>(std::optional<std::string>(kNoDownloadsImageName));
+    picture->setFrame({kWidth / 2 - 40, 80, 80, 80});
+    picture->registerForDraggedTypes({appkit::PasteboardType::string, appkit::PasteboardType::URL});
+    auto hint =
+        appkit::TextField::labelWithString(Localized("Drop links here or copy them to add downloads."));
+    hint->setFrame({10, kAccessoryBarHeight + 8, kWidth - 20, 32});
+    hint->setAlignment(appkit::TextAlignment::center);
+    hint->setMaximumNumberOfLines(2);
+    noDownloads->addSubview(picture);
+    noDownloads->addSubview(hint);
+    root->addSubview(noDownloads);
 
     auto statusView = std::make_shared<appkit::View>(
         appkit::Rect{0, height - kStatusViewHeight, kWidth, kStatusViewHeight});
     auto menuButton = appkit::Button::withImage("ellipsis.circle");
+    menuButton->setTitle(Localized("Menu"));
+    menuButton->setAccessibilityLabel(Localized("Menu"));
     menuButton->setFrame({kWidth - 28, 3, 22, 22});
     menuButton->setIdentifier("menuButton");
     auto indicator = std::make_shared<appkit::View>(appkit::Rect{8, 0, kWidth - 44, kStatusViewHeight});
     indicator->setHidden(true);
     auto label = appkit::TextField::labelWithString(Localized("Processing Links..."));
+    label->setFrame({22, 5, kWidth - 66, 16});
     auto spinner = std::make_shared<appkit::ProgressIndicator>(appkit::Rect{0, 5, 16, 16});
     spinner->setStyle(appkit::ProgressIndicatorStyle::spinning);
     indicator->addSubview(spinner);
@@ -61,36 +104,24 @@ void QZStatusBarItemPopoverContentViewController::loadView() {
     statusView->addSubview(menuButton);
     root->addSubview(statusView);
 
-    auto scrollView = std::make_shared<appkit::ScrollView>(
-        appkit::Rect{0, kAccessoryBarHeight, kWidth, height - kStatusViewHeight - kAccessoryBarHeight});
-    auto collectionView = std::make_shared<QZCollectionView>(appkit::Rect({0, 0}, scrollView->frame().size));
-    auto layout = std::make_shared<QZQueueManagerBase::Layout>();
-    collectionView->setCollectionViewLayout(layout);
-    layout->awakeFromNib();
-    scrollView->setDocumentView(collectionView);
-    root->addSubview(scrollView);
-
+    // The bar holds one view with its controls, which newer systems float in glass.
     _accessoryBar =
         std::make_shared<appkit::VisualEffectView>(appkit::Rect{0, 0, kWidth, kAccessoryBarHeight});
+    auto barContent = std::make_shared<appkit::View>(appkit::Rect{0, 0, kWidth, kAccessoryBarHeight});
     auto statistics = appkit::TextField::labelWithString({});
     statistics->setFrame({10, 8, kWidth - 50, 16});
-    auto addButton = HMTooltipButton::make();
+    statistics->setLineBreakMode(appkit::LineBreakMode::byTruncatingTail);
+    auto addButton = HMTooltipButton::make(Localized("Add"));
     addButton->setImageName("plus");
+    addButton->setImagePosition(appkit::ImagePosition::imageOnly);
+    addButton->setBordered(false);
     addButton->setFrame({kWidth - 30, 5, 22, 22});
-    _accessoryBar->addSubview(statistics);
-    _accessoryBar->addSubview(addButton);
+    barContent->addSubview(statistics);
+    barContent->addSubview(addButton);
+    _accessoryBar->addSubview(barContent);
     root->addSubview(_accessoryBar);
-
-    auto noDownloads = std::make_shared<appkit::View>(appkit::Rect{0, 0, kWidth, kEmptyStateHeight});
-    auto picture = std::make_shared<appkit::ImageView>(std::optional<std::string>(kNoDownloadsImageName));
-    picture->setFrame({kWidth / 2 - 40, 70, 80, 80});
-    picture->registerForDraggedTypes({appkit::PasteboardType::string, appkit::PasteboardType::URL});
-    auto hint =
-        appkit::TextField::labelWithString(Localized("Drop links here or copy them to add downloads."));
-    hint->setFrame({10, 30, kWidth - 20, 32});
-    noDownloads->addSubview(picture);
-    noDownloads->addSubview(hint);
-    root->addSubview(noDownloads);
+    _accessoryBarContent = barContent;
+    _scrollView = scrollView;
 
     _collectionView = collectionView;
     _linkProcessingIndicatorView = indicator;
@@ -116,6 +147,8 @@ void QZStatusBarItemPopoverContentViewController::loadView() {
         }
     });
     _queueManager->awakeFromNib();
+    // The first tile shows below the status line.
+    scrollView->contentView().scrollToPoint({0, -scrollView->contentInsets().top});
 
     std::weak_ptr<appkit::ViewController> weak = weak_from_this();
     menuButton->setAction("showMenu:", [weak](appkit::Control& sender) {
@@ -125,7 +158,53 @@ void QZStatusBarItemPopoverContentViewController::loadView() {
             }
         }
     });
+    root->didResize = [weak] {
+        if (auto self = std::static_pointer_cast<QZStatusBarItemPopoverContentViewController>(weak.lock())) {
+            self->_layoutView();
+        }
+    };
     setView(root);
+}
+
+void QZStatusBarItemPopoverContentViewController::_layoutView() {
+    if (!isViewLoaded()) {
+        return;
+    }
+    const appkit::Rect bounds = view()->bounds();
+    const double width = bounds.width();
+    const double height = bounds.height();
+    if (auto scrollView = _scrollView.lock()) {
+        scrollView->setFrame(bounds);
+        if (auto collection = _collectionView.lock()) {
+            collection->setFrame({0, 0, width, std::max(collection->frame().height(), height)});
+        }
+    }
+    if (auto empty = _noDownloadsView.lock()) {
+        empty->setFrame({0, 0, width, std::max(0.0, height - kStatusViewHeight)});
+        if (auto picture = _noDownloadsImageView.lock()) {
+            picture->setFrameOrigin({width / 2 - picture->frame().width() / 2, picture->frame().minY()});
+        }
+    }
+    if (auto status = _statusView.lock()) {
+        status->setFrame({0, height - kStatusViewHeight, width, kStatusViewHeight});
+        if (auto button = _menuButton.lock()) {
+            const double trailing = _trailingActionButtonConstraint.expired() ? 6 : 8;
+            button->setFrameOrigin({width - trailing - button->frame().width(), button->frame().minY()});
+        }
+        if (auto indicator = _linkProcessingIndicatorView.lock()) {
+            indicator->setFrame({8, 0, std::max(0.0, width - 44), kStatusViewHeight});
+        }
+    }
+    if (_accessoryBar) {
+        _accessoryBar->setFrame({0, 0, width, kAccessoryBarHeight});
+    }
+    if (auto content = _accessoryBarContent.lock()) {
+        if (auto* glass = dynamic_cast<appkit::GlassEffectView*>(content->superview())) {
+            glass->setFrame({10, 10, std::max(0.0, width - 20), content->frame().height()});
+        } else {
+            content->setFrame({0, 0, width, kAccessoryBarHeight});
+        }
+    }
 }
 
 void QZStatusBarItemPopoverContentViewController::_buildMenu() {
@@ -209,6 +288,7 @@ void QZStatusBarItemPopoverContentViewController::viewDidLoad() {
             button->setFrameOrigin({kWidth - 8 - button->frame().width(), button->frame().origin.y});
         }
     }
+    _layoutView();
     _updateContentSize();
 }
 

@@ -98,11 +98,15 @@ private:
     void _buildMenu();
     void _closePopover();
     void _updateEmptyState();
+    // Places the views for the view's size (the popover gives it its height).
+    void _layoutView();
 
     std::shared_ptr<QZProgressManager> _progressManager;
     // Strong holds for what the interface file would own.
     std::shared_ptr<appkit::Menu> _ownedMenu;
     std::shared_ptr<appkit::VisualEffectView> _accessoryBar;
+    std::weak_ptr<appkit::View> _accessoryBarContent;
+    std::weak_ptr<appkit::ScrollView> _scrollView;
     double _contentHeight = 0;
     bool _showingLinkProcessing = false;
 };

@@ -338,8 +338,10 @@ void QZQueueManagerBase::_replaceAccessoryBarWithGlass() {
     std::shared_ptr<appkit::View> content;
     appkit::View* container = nullptr;
     if (!bar->subviews().empty()) {
+        // The glass floats beside the bar, which is hidden below: inside it,
+        // the glass would be hidden too.
         content = bar->subviews().front();
-        container = bar.get();
+        container = bar->superview();
     } else {
         appkit::View* holder = bar->superview();
         if (!holder) {

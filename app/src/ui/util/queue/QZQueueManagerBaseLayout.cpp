@@ -31,6 +31,21 @@ long itemCountOfSectionZero(const appkit::CollectionView& view) {
     return std::max(1L, view.numberOfItemsInSection(0));
 }
 
+// The items the view holds once `updates` are applied: a batch is prepared
+// before it changes the count, and the tiles are sized for what it leaves.
+long itemCountAfter(const appkit::CollectionView& view,
+                    const std::vector<appkit::CollectionViewUpdateItem>& updates) {
+    long count = view.numberOfItemsInSection(0);
+    for (const auto& update : updates) {
+        if (update.action == appkit::CollectionViewUpdateItem::Action::insert) {
+            ++count;
+        } else if (update.action == appkit::CollectionViewUpdateItem::Action::remove) {
+            --count;
+        }
+    }
+    return std::max(1L, count);
+}
+
 } // namespace
 
 std::string QZQueueLayoutAccessibilityValue(long count) {
@@ -85,7 +100,12 @@ void QZGroupCollectionViewControllerLayout::prepareForCollectionViewUpdates(
     const std::vector<appkit::CollectionViewUpdateItem>& items) {
     appkit::CollectionViewGridLayout::prepareForCollectionViewUpdates(items);
     if (auto* view = collectionView()) {
-        _updateItemSize(view->bounds());
+        const auto before = maximumItemSize();
+        _updateItemSize(view->bounds(), itemCountAfter(*view, items));
+        // The tiles already there take the new size too, not only those the batch places.
+        if (maximumItemSize() != before) {
+            view->layoutItems();
+        }
     }
 }
 
@@ -106,11 +126,12 @@ std::optional<std::string> QZGroupCollectionViewControllerLayout::accessibilityV
 }
 
 void QZGroupCollectionViewControllerLayout::_updateItemSize(appkit::Rect rect) {
-    auto* view = collectionView();
-    if (!view) {
-        return;
+    if (auto* view = collectionView()) {
+        _updateItemSize(rect, itemCountOfSectionZero(*view));
     }
-    long n = itemCountOfSectionZero(*view);
+}
+
+void QZGroupCollectionViewControllerLayout::_updateItemSize(appkit::Rect rect, long n) {
     appkit::EdgeInsets m = margins();
     double usable = rect.width() - m.left - m.right;
     double height = tileHeight();
@@ -145,7 +166,11 @@ void _QZGroupCollectionViewControllerLayout::prepareForCollectionViewUpdates(
     const std::vector<appkit::CollectionViewUpdateItem>& items) {
     appkit::CollectionViewFlowLayout::prepareForCollectionViewUpdates(items);
     if (auto* view = collectionView()) {
-        _updateItemSize(view->bounds());
+        const auto before = itemSize();
+        _updateItemSize(view->bounds(), itemCountAfter(*view, items));
+        if (itemSize() != before) {
+            view->layoutItems();
+        }
     }
 }
 
@@ -166,11 +191,12 @@ std::optional<std::string> _QZGroupCollectionViewControllerLayout::accessibility
 }
 
 void _QZGroupCollectionViewControllerLayout::_updateItemSize(appkit::Rect rect) {
-    auto* view = collectionView();
-    if (!view) {
-        return;
+    if (auto* view = collectionView()) {
+        _updateItemSize(rect, itemCountOfSectionZero(*view));
     }
-    long n = itemCountOfSectionZero(*view);
+}
+
+void _QZGroupCollectionViewControllerLayout::_updateItemSize(appkit::Rect rect, long n) {
     appkit::EdgeInsets inset = sectionInset();
     double usable = rect.width() - inset.left - inset.right;
     double width = usable;

@@ -46,6 +46,9 @@ public:
     void _updateItemSize(appkit::Rect rect);
 
 private:
+    // The same for a view of `n` items (at least 1).
+    void _updateItemSize(appkit::Rect rect, long n);
+
     double _preferredColumnWidth = kDefaultPreferredColumnWidth;
     double _maximumColumnWidth = kDefaultMaximumColumnWidth;
     std::vector<foundation::NotificationCenter::Token> _tokens;
@@ -64,6 +67,9 @@ public:
     void __invalidateLayout();
     [[nodiscard]] std::optional<std::string> accessibilityValueDescription() const override;
     void _updateItemSize(appkit::Rect rect);
+
+private:
+    void _updateItemSize(appkit::Rect rect, long n);
 };
 
 // The layouts' accessibility value for a view holding `count` items:

@@ -1,36 +1,15 @@
 #pragma once
-// The main window's queue as the interface builds it: a window with the queue
-// (a collection view in a scroll view), the drop zone, the support button and
-// the loading indicator, driven by a main-window queue controller over the
-// test's queue. Every outside effect is recorded: power assertions, sleep,
-// announcements, the music library, the Dock tile, notices, the suppressed
-// actions log, the history store, and the two calls to the application
-// delegate.
-#include "app/src/ui/dock/QZKestroDockProgress.h"
-#include "app/src/ui/guided_extraction/QZGuidedExtractionWindowController.h"
-#include "app/src/ui/main_window/QZCollectionView.h"
-#include "app/src/ui/main_window/QZMainWindow.h"
-#include "app/src/ui/main_window/QZMainWindowQueueManager.h"
-#include "app/src/ui/preferences/custom_integrations/CustomIntegrationOnlineRegistryBrowserViewController.h"
-#include "app/src/ui/touch_bar/QZTouchBarController.h"
-#include "tests/app/src/ui/support/QueueTestSupport.h"
+// The main window's queue as the program builds it (QZLoadMainInterface),
+// driven by its main-window queue controller over the test's queue. Every
+// outside effect is recorded: power assertions, sleep, announcements, the
+// music library, the Dock tile, notices, the suppressed actions log, the
+// history store, and the two calls to the application delegate.
+#include "tests/app/src/ui/support/MainInterfaceTestSupport.h"
 
-#include "interfaces/Hushmark/HMAnalytics.h"
-#include "interfaces/Hushmark/HMSupportDialogWindowController.h"
-#include "interfaces/KestroCore/QZCompletedDownloadsController.h"
-#include "interfaces/KestroCore/SuppressedActionsLogManager.h"
-#include "interfaces/QZCoreUI/QZDockTile.h"
-#include "interfaces/QZCoreUI/QZPowerAssertion.h"
-#include "interfaces/QZCoreUI/QZPreferencePanesWindowController.h"
-#include "interfaces/QZCoreUI/QZSystemNotificationCenter.h"
-#include "interfaces/QZCoreUI/QZTextPopover.h"
 #include "interfaces/QZCoreUI/QZView.h"
 #include "interfaces/QZCoreUI/QZViewAnimation.h"
 
-#include "platform/accessibility/Accessibility.h"
 #include "platform/appkit/ScrollView.h"
-#include "platform/medialibrary/MediaLibrary.h"
-#include "platform/power/RecordingSleepBackend.h"
 #include "tests/support/LoopbackHTTPServer.h"
 
 #include <gtest/gtest.h>
@@ -44,58 +23,12 @@ namespace mainqueuetest {
 using State = QZDownloader::State;
 using queuetest::FakeDownloader;
 
-// The application's drop zone and queue view take the keyboard focus; these
-// stand in for them so the focus moves can be seen.
-class FocusableDropZone final : public HMDropZoneView {
-public:
-    using HMDropZoneView::HMDropZoneView;
-    [[nodiscard]] bool acceptsFirstResponder() const override { return true; }
-};
-class FocusableCollectionView final : public QZCollectionView {
-public:
-    using QZCollectionView::QZCollectionView;
-    [[nodiscard]] bool acceptsFirstResponder() const override { return true; }
-};
-
-class MainQueueTest : public queuetest::ProgressTest {
+class MainQueueTest : public interfacetest::MainInterfaceTest {
 protected:
     void SetUp() override {
-        ProgressTest::SetUp();
-        resetShared();
-        assertions = std::make_shared<QZRecordingPowerAssertionBackend>();
-        QZPowerAssertion::setBackend(assertions);
-        announcements = accessibility::RecordingAnnouncementBackend::install();
-        sleepRecorder = power::RecordingSleepBackend::install();
-        library = medialibrary::UnavailableMediaLibraryBackend::install();
-        QZKestroDockProgress::kestroDockIconProgress()->setProgressValue(0);
-        QZProgressManager::noteApplicationDelegatePublished(true);
-        QZMainWindowQueueManager::applicationDelegate.scheduleNotification =
-            [this](const std::shared_ptr<QZDownloader>& d) { notified.push_back(d); };
-        QZMainWindowQueueManager::applicationDelegate.askForRatings = [this] { ++ratingRequests; };
-
-        window = std::make_shared<QZMainWindow>(appkit::Rect{0, 0, 1000, 600});
-        window->awakeFromNib();
-        scrollView = std::make_shared<appkit::ScrollView>(appkit::Rect{0, 36, 1000, 564});
-        collection = std::make_shared<FocusableCollectionView>(appkit::Rect{0, 0, 1000, 564});
-        collection->setIdentifier("queue");
-        layout = std::make_shared<QZQueueManagerBase::Layout>();
-        collection->setCollectionViewLayout(layout);
-        layout->awakeFromNib();
-        scrollView->setDocumentView(collection);
-        window->contentView()->addSubview(scrollView);
-        canvas = std::make_shared<FocusableDropZone>(appkit::Rect{0, 36, 1000, 564});
-        window->contentView()->addSubview(canvas);
-        supportButton = appkit::Button::make("Support");
-        supportButton->setFrame({956, 6, 36, 24});
-        window->contentView()->addSubview(supportButton);
-        indicator = std::make_shared<QZView>(appkit::Rect{800, 570, 200, 30});
-        indicator->setHidden(true);
-        spinner = std::make_shared<appkit::ProgressIndicator>(appkit::Rect{4, 4, 20, 20});
-        indicatorLabel = appkit::TextField::labelWithString("Loading...");
-        indicator->addSubview(spinner);
-        indicator->addSubview(indicatorLabel);
-        window->contentView()->addSubview(indicator);
-        queue = makeQueue();
+        MainInterfaceTest::SetUp();
+        setMarketEntries({});
+        takeInterface();
     }
 
     void TearDown() override {
@@ -103,29 +36,15 @@ protected:
             server->stop();
         }
         waitForLinkProcessing();
-        queue.reset();
         QZMainWindowQueueManager::applicationDelegate = {};
-        resetShared();
-        ProgressTest::TearDown();
+        setMarketEntries({});
+        MainInterfaceTest::TearDown();
     }
 
-    static void resetShared() {
-        QZTouchBarController::resetSharedForTesting();
-        QZDockTile::resetSharedForTesting();
-        QZPowerAssertion::resetForTesting();
-        QZTextPopover::resetForTesting();
-        QZSystemNotificationCenter::resetSharedForTesting();
-        QZPreferencePanesWindowController::resetSharedForTesting();
-        HMAnalytics::resetSharedForTesting();
-        HMSupportDialogWindowController::resetSharedForTesting();
-        SuppressedActionsLogManager::resetSharedForTesting();
-        QZCompletedDownloadsController::resetSharedForTesting();
-        CustomIntegrationOnlineRegistryBrowserViewController::resetForTesting();
-        QZGuidedExtractionWindowController::_shared.reset();
-        setMarketEntries({});
-        accessibility::Accessibility::resetForTesting();
-        power::PowerManagement::resetForTesting();
-        medialibrary::MediaLibrary::resetForTesting();
+    // Builds the interface again (a launch that finds the queue as it is now).
+    void reloadInterface() {
+        loadInterface();
+        takeInterface();
     }
 
     static void setMarketEntries(std::vector<CustomIntegrationsOnlineRegistry::Entry> entries) {
@@ -136,17 +55,19 @@ protected:
         drain();
     }
 
-    std::shared_ptr<QZMainWindowQueueManager> makeQueue() {
-        auto q = QZQueueManagerBase::create<QZMainWindowQueueManager>(manager);
-        q->collectionView = collection;
-        q->window = window;
-        q->_canvas = canvas;
-        q->_supportButton = supportButton;
-        q->_windowLoadingIndicatorView = indicator;
-        q->_loadingIndicatorView = spinner;
-        q->_loadingIndicatorLabel = indicatorLabel;
-        q->awakeFromNib();
-        return q;
+    // The views of the loaded interface, and the two calls to the delegate recorded.
+    void takeInterface() {
+        scrollView = interface.contentView->scrollView;
+        collection = interface.contentView->collectionView;
+        layout = content->gridLayout;
+        canvas = interface.contentView->canvas;
+        supportButton = interface.contentView->supportButton;
+        indicator = interface.contentView->loadingIndicator;
+        spinner = interface.contentView->loadingSpinner;
+        indicatorLabel = interface.contentView->loadingLabel;
+        QZMainWindowQueueManager::applicationDelegate.scheduleNotification =
+            [this](const std::shared_ptr<QZDownloader>& d) { notified.push_back(d); };
+        QZMainWindowQueueManager::applicationDelegate.askForRatings = [this] { ++ratingRequests; };
     }
 
     // A web page on a loopback server that no downloader claims; its answer
@@ -182,7 +103,6 @@ protected:
         return QZGuidedExtractionWindowController::_shared;
     }
 
-    std::shared_ptr<QZMainWindow> window;
     std::shared_ptr<appkit::ScrollView> scrollView;
     std::shared_ptr<QZCollectionView> collection;
     std::shared_ptr<QZQueueManagerBase::Layout> layout;
@@ -191,13 +111,8 @@ protected:
     std::shared_ptr<QZView> indicator;
     std::shared_ptr<appkit::ProgressIndicator> spinner;
     std::shared_ptr<appkit::TextField> indicatorLabel;
-    std::shared_ptr<QZMainWindowQueueManager> queue;
     std::unique_ptr<testsupport::LoopbackHTTPServer> server;
 
-    std::shared_ptr<QZRecordingPowerAssertionBackend> assertions;
-    std::shared_ptr<accessibility::RecordingAnnouncementBackend> announcements;
-    std::shared_ptr<power::RecordingSleepBackend> sleepRecorder;
-    std::shared_ptr<medialibrary::UnavailableMediaLibraryBackend> library;
     std::vector<std::shared_ptr<QZDownloader>> notified;
     int ratingRequests = 0;
 };

@@ -88,8 +88,7 @@ TEST_F(MainWindowQueueManagerTest, AQueueStillBeingRestoredShowsTheIndicatorAtOn
     presenter->setDefaultResponse(appkit::alertThirdButtonReturn);
     engine->processLinks({unsupportedPage()});
     ASSERT_TRUE(engine->isProcessingLinks());
-    indicator->setHidden(true);
-    auto restored = makeQueue();
+    reloadInterface();
     EXPECT_FALSE(indicator->isHidden());
     EXPECT_TRUE(spinner->isAnimating());
     waitForLinkProcessing();
@@ -236,8 +235,8 @@ TEST_F(MainWindowQueueManagerTest, AssertionsGoAtTerminationAndWithTheController
 
     queue->downloaderDidBegin(d);
     ASSERT_EQ(heldAssertions(), 1u);
-    queue.reset();
-    EXPECT_EQ(heldAssertions(), 0u);
+    unloadInterface();
+    EXPECT_EQ(heldAssertions(), 0u) << "the controller is released with the interface";
 }
 
 TEST_F(MainWindowQueueManagerTest, ADownloadRunsWithoutAnAssertionTheSystemRefuses) {

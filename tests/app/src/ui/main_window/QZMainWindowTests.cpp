@@ -1,39 +1,27 @@
-#include "app/src/ui/main_window/QZCollectionView.h"
-#include "app/src/ui/main_window/QZMainWindow.h"
-#include "app/src/ui/main_window/QZMainWindowQueueManager.h"
-#include "tests/app/src/ui/support/QueueTestSupport.h"
+#include "tests/app/src/ui/support/MainInterfaceTestSupport.h"
 
 #include "platform/appkit/Control.h"
 #include "platform/appkit/TableView.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
-class MainWindowTest : public queuetest::ProgressTest {
+class MainWindowTest : public interfacetest::MainInterfaceTest {
 protected:
     void SetUp() override {
-        ProgressTest::SetUp();
+        MainInterfaceTest::SetUp();
+        collection = interface.contentView->collectionView;
         QZQueueServices::handlePasteboardContent = [this](appkit::Pasteboard& p) {
             handed.push_back(p.string().value_or(p.url() ? p.url()->absoluteString() : ""));
             return true;
         };
-        window = std::make_shared<QZMainWindow>(appkit::Rect{0, 0, 1000, 600});
-        window->awakeFromNib();
-        collection = std::make_shared<QZCollectionView>(appkit::Rect{0, 0, 1000, 600});
-        auto layout = std::make_shared<QZQueueManagerBase::Layout>();
-        collection->setCollectionViewLayout(layout);
-        layout->awakeFromNib();
-        window->contentView()->addSubview(collection);
-        queue = QZQueueManagerBase::create<QZMainWindowQueueManager>(manager);
-        queue->collectionView = collection;
-        queue->awakeFromNib();
     }
     void TearDown() override {
-        queue.reset();
         collection.reset();
-        window.reset();
-        ProgressTest::TearDown();
+        MainInterfaceTest::TearDown();
     }
 
     static std::shared_ptr<appkit::Pasteboard> textPasteboard(const std::string& text) {
@@ -43,9 +31,7 @@ protected:
     }
 
     std::vector<std::string> handed;
-    std::shared_ptr<QZMainWindow> window;
     std::shared_ptr<QZCollectionView> collection;
-    std::shared_ptr<QZMainWindowQueueManager> queue;
 };
 
 } // namespace
@@ -139,4 +125,53 @@ TEST_F(MainWindowTest, TheMainQueueFollowsTheEngineQueue) {
     // It follows link processing from creation on (an empty reaction for now).
     manager->downloadsControllerWillStartProcessingLinks(*engine);
     manager->downloadsControllerDidEndProcessingLinks(*engine, {});
+}
+
+TEST_F(MainWindowTest, TheQueueFillsTheWindowAndReLaysItsGridAtEverySize) {
+    for (const char* title : {"A", "B", "C", "D", "E"}) {
+        add(title);
+    }
+    auto layout = interface.contentView->gridLayout;
+    ASSERT_EQ(window->contentView()->frame().size, (appkit::Size{1000, 600}));
+    EXPECT_EQ(layout->maximumNumberOfColumns(), 10);
+    EXPECT_EQ(layout->maximumItemSize(), (appkit::Size{487, 96})) << "two columns at 1,000 points";
+    EXPECT_EQ(collection->visibleItems()[1]->view()->frame(), (appkit::Rect{10 + 487 + 5, 5, 487, 96}));
+
+    window->setContentSize({880, 500});
+    EXPECT_EQ(layout->maximumItemSize(), (appkit::Size{860, 96})) << "one column";
+    EXPECT_EQ(interface.contentView->scrollView->frame(), (appkit::Rect{0, 0, 880, 500}));
+    EXPECT_EQ(interface.contentView->statusBarView->frame(), (appkit::Rect{0, 0, 880, 28}));
+    EXPECT_EQ(interface.contentView->supportButton->frame().maxX(), 880 - 6)
+        << "the bar's buttons keep to its end";
+    EXPECT_EQ(interface.contentView->loadingIndicator->frame().maxX(), 880);
+    EXPECT_EQ(interface.contentView->titleBarBlurView->frame().maxY(), 500);
+
+    window->setContentSize({1400, 700});
+    EXPECT_EQ(layout->maximumItemSize().width, std::floor((1380.0 - 10) / 3)) << "three columns";
+}
+
+TEST_F(MainWindowTest, TheBottomBarsButtonsDoWhatTheySay) {
+    // The add button takes the pasteboard's links.
+    appkit::Pasteboard::general().clearContents();
+    appkit::Pasteboard::general().setString("https://example.com/added", appkit::PasteboardType::string);
+    interface.contentView->loadFromPasteboardButton->performClick();
+    EXPECT_EQ(handed, (std::vector<std::string>{"https://example.com/added"}));
+
+    // The settings button opens the settings menu under itself.
+    presenter->chooseMenuItem("Up to 720p");
+    interface.contentView->settingsButton->performClick();
+    ASSERT_FALSE(presenter->presentations().empty());
+    const auto& shown = presenter->presentations().back();
+    EXPECT_EQ(shown.kind, appkit::ScriptedPresenter::Presentation::Kind::menu);
+    EXPECT_EQ(shown.chosenMenuTitle, std::optional<std::string>("Up to 720p"));
+    EXPECT_EQ(interface.settingsMenu->lastPopUpView().get(), interface.contentView->settingsButton.get());
+    EXPECT_EQ(QZPrefs::qualitySelectionPreference.get(), QZQualitySelectionPreference::upTo720p);
+
+    // Every button says what it does to assistive technology, and the bar holds them in one row.
+    for (const auto& button : {interface.contentView->historyButton, interface.contentView->searchButton,
+                               interface.contentView->settingsButton, interface.contentView->supportButton}) {
+        EXPECT_FALSE(button->accessibilityLabel().empty());
+        EXPECT_EQ(button->frame().minY(), interface.contentView->loadFromPasteboardButton->frame().minY());
+        EXPECT_TRUE(button->hasAction()) << button->title();
+    }
 }

@@ -83,6 +83,34 @@ TEST_F(PopoverTest, NewerSystemsUseTheirOwnBarsAndSpacing) {
     EXPECT_EQ(controller->contentHeight(), 29 + 2 * 108 + 32 + 14);
 }
 
+TEST_F(PopoverTest, TheCompactQueueFillsThePopoverWithItsBarsOverItsEnds) {
+    addMany(3);
+    auto root = controller->view();
+    ASSERT_EQ(root->frame().size, (appkit::Size{360, 362}));
+    auto collection = controller->_collectionView.lock();
+    auto* scroll = appkit::enclosingScrollView(*collection);
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->frame(), (appkit::Rect{0, 0, 360, 362}));
+    EXPECT_EQ(scroll->documentVisibleRect().minY(), -22) << "scrolled to the first tile";
+    EXPECT_EQ(controller->_statusView.lock()->frame(), (appkit::Rect{0, 335, 360, 27}));
+    EXPECT_EQ(controller->_menuButton.lock()->frame().maxX(), 354);
+    auto bar = std::dynamic_pointer_cast<appkit::VisualEffectView>(root->subviews().back());
+    ASSERT_TRUE(bar) << "the bar is in front of the queue";
+    EXPECT_EQ(bar->frame(), (appkit::Rect{0, 0, 360, 32}));
+    // The last tile ends above the bar (tiles go down from the clip's top, at the scroll position).
+    const auto last = collection->item({0, 2})->view()->frame();
+    EXPECT_LE(last.maxY() - scroll->documentVisibleRect().minY(), 362 - 32);
+
+    foundation::ProcessInfo::processInfo().operatingSystemVersion = {26, 0, 0};
+    makeController();
+    addMany(1);
+    auto glass = dynamic_cast<appkit::GlassEffectView*>(controller->view()->subviews().back().get());
+    ASSERT_NE(glass, nullptr) << "the bar's controls float in glass over the queue";
+    EXPECT_FALSE(glass->isHiddenOrHasHiddenAncestor());
+    EXPECT_EQ(glass->frame(), (appkit::Rect{10, 10, 340, 32}));
+    EXPECT_EQ(glass->contentView()->subviews().size(), 2u) << "the statistics line and the add button";
+}
+
 TEST_F(PopoverTest, TheCompactQueueShowsOneColumnOfTheEngineQueue) {
     addMany(4);
     auto collection = controller->_collectionView.lock();

@@ -90,10 +90,9 @@ TEST_F(QueueManagerTest, SortingByNameIgnoresCaseAndTiesFlipOnlyWhenDescending) 
 
     // Two equal titles keep their order ascending and swap at every
     // descending re-sort (the ascending order reversed as a whole).
-    queue.reset();
     engine->removeDownloaders(engine->downloaders());
     drain();
-    queue = makeQueue();
+    reloadInterface();
     auto first = add("Same");
     auto second = add("same");
     for (int i = 0; i < 3; ++i) {
@@ -312,8 +311,17 @@ TEST_F(QueueManagerTest, TheAddButtonSaysWhatThePasteboardOffersAndFallsBackToTh
 }
 
 TEST_F(QueueManagerTest, SetUpRunsOnceAndPreparesTheScrollView) {
-    auto oldAccessory = accessory;
     queue->awakeFromNib();
+    // The queue reaches under both bars, which its insets keep clear, and
+    // shows its top, where the blur is not needed.
+    EXPECT_EQ(scrollView->frame(), (appkit::Rect{0, 0, 1000, 600}));
+    EXPECT_EQ(content->scrollViewTopConstraint->constant(), 0);
+    EXPECT_EQ(content->scrollViewBottomConstraint->constant(), 0);
+    EXPECT_EQ(accessory->frame(), (appkit::Rect{0, 0, 1000, 28}));
+    EXPECT_FALSE(accessory->isHidden());
+    EXPECT_EQ(blur->frame(), (appkit::Rect{0, 578, 1000, 22}));
+    EXPECT_EQ(scrollView->documentVisibleRect().minY(), -22);
+    EXPECT_TRUE(blur->isHidden());
     EXPECT_TRUE(collectionView->hasRegisteredClass(QZDownloadCollectionViewItem::reuseIdentifier));
     EXPECT_EQ(collectionView->registeredDraggedTypes(),
               (std::vector<std::string>{appkit::PasteboardType::string, appkit::PasteboardType::URL}));
@@ -341,25 +349,22 @@ TEST_F(QueueManagerTest, SetUpRunsOnceAndPreparesTheScrollView) {
 }
 
 TEST_F(QueueManagerTest, OnNewerSystemsTheBarFloatsAsGlass) {
-    auto& info = foundation::ProcessInfo::processInfo();
-    auto saved = info.operatingSystemVersion;
-    info.operatingSystemVersion = {26, 0, 0};
-    auto heightConstraint = std::make_shared<appkit::LayoutConstraint>(
-        blur.get(), appkit::LayoutAttribute::height, nullptr, appkit::LayoutAttribute::notAnAttribute, 28);
-    blur->addConstraint(heightConstraint);
-    auto container = std::make_shared<appkit::View>(appkit::Rect{0, 0, 1000, 600});
-    auto content = std::make_shared<appkit::View>(appkit::Rect{0, 0, 1000, 40});
-    accessory->addSubview(content);
-    container->addSubview(accessory);
-    queue = makeQueue();
-    info.operatingSystemVersion = saved;
+    foundation::ProcessInfo::processInfo().operatingSystemVersion = {26, 0, 0};
+    reloadInterface();
 
     EXPECT_EQ(scrollView->contentInsets().top, 28);
-    EXPECT_EQ(heightConstraint->constant(), 30);
+    EXPECT_EQ(content->titleBarBlurHeightConstraint->constant(), 30);
+    EXPECT_EQ(blur->frame(), (appkit::Rect{0, 570, 1000, 30})) << "the strip follows its constraint";
     EXPECT_TRUE(accessory->isHidden());
-    EXPECT_EQ(scrollView->contentInsets().bottom, 60) << "the content's height plus 20";
-    auto* glass = dynamic_cast<appkit::GlassEffectView*>(content->superview());
+    EXPECT_EQ(scrollView->contentInsets().bottom, 48) << "the content's height plus 20";
+    auto* glass = dynamic_cast<appkit::GlassEffectView*>(content->statusBarContent->superview());
     ASSERT_NE(glass, nullptr);
-    EXPECT_EQ(glass->cornerRadius(), 20);
-    EXPECT_EQ(glass->frame(), (appkit::Rect{10, 10, 980, 40}));
+    EXPECT_EQ(glass->superview(), content.get()) << "beside the hidden bar, not inside it";
+    EXPECT_FALSE(glass->isHiddenOrHasHiddenAncestor());
+    EXPECT_EQ(glass->cornerRadius(), 14);
+    EXPECT_EQ(glass->frame(), (appkit::Rect{10, 10, 980, 28}));
+    EXPECT_EQ(interface.contentView->statisticsLabel->window(), window.get());
+
+    window->setContentSize({1200, 600});
+    EXPECT_EQ(glass->frame(), (appkit::Rect{10, 10, 1180, 28})) << "10 points from each edge at any width";
 }

@@ -1,11 +1,12 @@
 #pragma once
-// A queue view as an interface file builds it: a collection view with the
-// grid layout inside a scroll view, the statistics line, the add button and
-// the title-bar blur, driven by a queue controller over the test's queue.
+// A queue view as the program builds it: the main window's queue from
+// QZLoadMainInterface (a collection view with the grid layout inside a scroll
+// view, the statistics line, the add button, the title-bar blur and the
+// bottom bar), driven by its queue controller over the test's queue.
 #include "app/src/ui/main_window/table_view/QZDownloadCollectionViewItem.h"
 #include "app/src/ui/util/queue/QZQueueManagerBase.h"
 #include "interfaces/QZCoreUI/QZViewAnimation.h"
-#include "tests/app/src/ui/support/QueueTestSupport.h"
+#include "tests/app/src/ui/support/MainInterfaceTestSupport.h"
 
 #include "platform/appkit/CollectionView.h"
 #include "platform/appkit/ScrollView.h"
@@ -16,36 +17,25 @@
 
 namespace queuetest {
 
-class QueueViewTest : public ProgressTest {
+class QueueViewTest : public interfacetest::MainInterfaceTest {
 protected:
     void SetUp() override {
-        ProgressTest::SetUp();
-        scrollView = std::make_shared<appkit::ScrollView>(appkit::Rect{0, 0, 1000, 600});
-        collectionView = std::make_shared<appkit::CollectionView>(appkit::Rect{0, 0, 1000, 600});
-        layout = std::make_shared<QZQueueManagerBase::Layout>();
-        collectionView->setCollectionViewLayout(layout);
-        layout->awakeFromNib();
-        scrollView->setDocumentView(collectionView);
-        label = appkit::TextField::labelWithString({});
-        button = HMTooltipButton::make();
-        blur = std::make_shared<appkit::View>(appkit::Rect{0, 570, 1000, 28});
-        accessory = std::make_shared<appkit::VisualEffectView>(appkit::Rect{0, 0, 1000, 32});
-        queue = makeQueue();
+        MainInterfaceTest::SetUp();
+        takeInterface();
     }
-    void TearDown() override {
-        queue.reset();
-        ProgressTest::TearDown();
+    // Builds the interface again, after a test changed what its set-up reads.
+    void reloadInterface() {
+        loadInterface();
+        takeInterface();
     }
-
-    std::shared_ptr<QZQueueManagerBase> makeQueue() {
-        auto q = QZQueueManagerBase::create<QZQueueManagerBase>(manager);
-        q->collectionView = collectionView;
-        q->statisticsLabel = label;
-        q->_loadFromPasteboardButton = button;
-        q->_titleBarBlurView = blur;
-        q->_accessoryView = accessory;
-        q->awakeFromNib();
-        return q;
+    void takeInterface() {
+        scrollView = interface.contentView->scrollView;
+        collectionView = interface.contentView->collectionView;
+        layout = content->gridLayout;
+        label = interface.contentView->statisticsLabel;
+        button = interface.contentView->loadFromPasteboardButton;
+        blur = interface.contentView->titleBarBlurView;
+        accessory = interface.contentView->statusBarView;
     }
 
     static void setSorting(int sorting, int direction = 0) {
@@ -90,7 +80,6 @@ protected:
     std::shared_ptr<HMTooltipButton> button;
     std::shared_ptr<appkit::View> blur;
     std::shared_ptr<appkit::VisualEffectView> accessory;
-    std::shared_ptr<QZQueueManagerBase> queue;
 };
 
 } // namespace queuetest
