@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <unordered_set>
 #include <vector>
 
 namespace foundation::plist {
@@ -31,11 +32,6 @@ struct PlistFree {
     void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
 };
 using Node = std::unique_ptr<void, PlistFree>;
-
-struct MallocFree {
-    void operator()(void* p) const { std::free(p); }
-};
-using Owned = std::unique_ptr<char, MallocFree>;
 
 Error notAPropertyList(const std::string& reason) {
     return Error(kCocoaErrorDomain, 3840, "The data couldn’t be read because it isn’t in the correct format.",
@@ -115,275 +111,311 @@ plist_t toNode(const Value& value, int depth) {
     return std::visit(Visitor{depth}, value.storage());
 }
 
-// ---- plist -> Value ---------------------------------------------------------
+// ---- binary reading -----------------------------------------------------------
+//
+// Binary property lists are read here rather than by libplist: its reader
+// asserts on strings that hold a NUL, reads lengths it does not check the
+// same way any pre-check would, and recurses once per nesting level. This
+// reader checks every offset, length and reference against the bytes,
+// refuses reference cycles, bounds the nesting well below the stack's reach,
+// and bounds what shared references can expand to.
 
-Value fromNode(plist_t node, int depth) {
-    if (node == nullptr) {
-        throw notAPropertyList("An element of the property list is missing.");
-    }
-    if (depth > kMaxDepth) {
-        throw notAPropertyList("The property list is nested too deeply.");
-    }
-    switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: {
-        std::uint8_t b = 0;
-        plist_get_bool_val(node, &b);
-        return Value(b != 0);
-    }
-    case PLIST_UINT: {
-        std::uint64_t u = 0;
-        plist_get_uint_val(node, &u);
-        // Negative integers are stored as their two's complement.
-        return Value(static_cast<long long>(static_cast<std::int64_t>(u)));
-    }
-    case PLIST_REAL: {
-        double d = 0;
-        plist_get_real_val(node, &d);
-        return Value(d);
-    }
-    case PLIST_STRING:
-    case PLIST_KEY: {
-        if (plist_get_node_type(node) == PLIST_STRING) {
-            std::uint64_t length = 0;
-            const char* text = plist_get_string_ptr(node, &length);
-            return Value(text ? std::string(text, static_cast<std::size_t>(length)) : std::string());
-        }
-        char* raw = nullptr;
-        plist_get_key_val(node, &raw);
-        Owned s(raw);
-        return Value(std::string(s ? s.get() : ""));
-    }
-    case PLIST_DATA: {
-        char* raw = nullptr;
-        std::uint64_t length = 0;
-        plist_get_data_val(node, &raw, &length);
-        Owned bytes(raw);
-        Data d;
-        if (bytes && length > 0) {
-            d.assign(reinterpret_cast<const std::uint8_t*>(bytes.get()),
-                     reinterpret_cast<const std::uint8_t*>(bytes.get()) + length);
-        }
-        return Value(std::move(d));
-    }
-    case PLIST_DATE: {
-        std::int32_t sec = 0, usec = 0;
-        plist_get_date_val(node, &sec, &usec);
-        return Value(Date::fromReferenceDate(static_cast<double>(sec) + static_cast<double>(usec) / 1e6));
-    }
-    case PLIST_ARRAY: {
-        Array a;
-        const std::uint32_t n = plist_array_get_size(node);
-        a.reserve(n);
-        for (std::uint32_t i = 0; i < n; ++i) {
-            a.push_back(fromNode(plist_array_get_item(node, i), depth + 1));
-        }
-        return Value(std::move(a));
-    }
-    case PLIST_DICT: {
-        Dictionary d;
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(node, &it);
-        Owned iterator(static_cast<char*>(it));
-        while (true) {
-            char* rawKey = nullptr;
-            plist_t item = nullptr;
-            plist_dict_next_item(node, it, &rawKey, &item);
-            Owned key(rawKey);
-            if (item == nullptr) {
-                break;
-            }
-            d.insert_or_assign(std::string(key ? key.get() : ""), fromNode(item, depth + 1));
-        }
-        return Value(std::move(d));
-    }
-    case PLIST_UID: {
-        // As the XML form of a keyed archive writes it.
-        std::uint64_t uid = 0;
-        plist_get_uid_val(node, &uid);
-        return Value(Dictionary{{"CF$UID", Value(static_cast<long long>(uid))}});
-    }
-    case PLIST_NONE:
-    default:
-        break;
-    }
-    throw notAPropertyList("The property list holds an element of an unknown type.");
-}
-
-// The layout of a binary property list, read from its trailer, for the
-// checks below. Every read is bounds-checked: the input is hostile.
-class BinaryLayout {
+class BinaryReader {
 public:
-    explicit BinaryLayout(std::string_view b) : _b(b) {
-        if (b.size() < 8 + 32) {
-            return;
+    explicit BinaryReader(std::string_view b) : _b(b) {}
+
+    Value read() {
+        constexpr std::size_t kTrailer = 32;
+        if (_b.size() < 8 + 1 + 1 + kTrailer) {
+            throw damaged("The binary property list is too short.");
         }
-        trailer = b.size() - 32;
-        offsetSize = byte(trailer + 6);
-        refSize = byte(trailer + 7);
-        _valid = bigEndian(trailer + 8, 8, count) && bigEndian(trailer + 16, 8, top) &&
-                 bigEndian(trailer + 24, 8, tableOffset) && offsetSize != 0 && offsetSize <= 8 &&
-                 tableOffset <= trailer && count <= (trailer - tableOffset) / offsetSize;
+        const std::size_t trailer = _b.size() - kTrailer;
+        _offsetSize = byte(trailer + 6);
+        _refSize = byte(trailer + 7);
+        const std::uint64_t count = bigEndian(trailer + 8, 8);
+        const std::uint64_t top = bigEndian(trailer + 16, 8);
+        const std::uint64_t table = bigEndian(trailer + 24, 8);
+        if (_offsetSize < 1 || _offsetSize > 8 || _refSize < 1 || _refSize > 8 || count == 0 ||
+            top >= count || table < 9 || table > trailer || count > (trailer - table) / _offsetSize) {
+            throw damaged("The trailer of the binary property list is damaged.");
+        }
+        _count = count;
+        _table = static_cast<std::size_t>(table);
+        // Every reference slot takes at least a byte, so a tree (shared
+        // leaves allowed) never holds more objects than the data has bytes.
+        _nodesLeft = _b.size() + 1;
+        _bytesLeft = 4 * _b.size() + (1u << 20);
+        return object(top, 0);
     }
-
-    // The offset table is readable (libplist refuses the file otherwise).
-    [[nodiscard]] bool valid() const { return _valid; }
-
-    [[nodiscard]] unsigned byte(std::size_t i) const { return static_cast<unsigned char>(_b[i]); }
-
-    bool bigEndian(std::size_t at, std::size_t width, std::uint64_t& out) const {
-        if (width == 0 || width > 8 || at > _b.size() || width > _b.size() - at) {
-            return false;
-        }
-        out = 0;
-        for (std::size_t k = 0; k < width; ++k) {
-            out = (out << 8) | byte(at + k);
-        }
-        return true;
-    }
-
-    // Object `index`: its type nibble, its length or count, and where its
-    // contents start. False when the offset table or the header is broken.
-    bool object(std::uint64_t index, unsigned& type, std::uint64_t& length, std::size_t& contents) const {
-        std::uint64_t offset = 0;
-        if (!bigEndian(static_cast<std::size_t>(tableOffset + index * offsetSize), offsetSize, offset) ||
-            offset >= trailer) {
-            return false;
-        }
-        const unsigned marker = byte(static_cast<std::size_t>(offset));
-        type = marker >> 4;
-        contents = static_cast<std::size_t>(offset) + 1;
-        length = marker & 0xF;
-        if (length == 0xF && (type == 0x5 || type == 0x6 || type == 0xA || type == 0xC || type == 0xD)) {
-            if (contents >= trailer || (byte(contents) >> 4) != 0x1) {
-                return false;
-            }
-            const std::size_t width = std::size_t{1} << (byte(contents) & 0xF);
-            if (!bigEndian(contents + 1, width, length)) {
-                return false;
-            }
-            contents += 1 + width;
-        }
-        return true;
-    }
-
-    std::size_t trailer = 0;
-    std::size_t offsetSize = 0;
-    std::size_t refSize = 0;
-    std::uint64_t count = 0, top = 0, tableOffset = 0;
 
 private:
-    std::string_view _b;
-    bool _valid = false;
-};
+    static Error damaged(const std::string& reason) { return notAPropertyList(reason); }
 
-// libplist's binary parser recurses once per nesting level: bound the
-// longest chain of containers reachable from the top object first, without
-// recursion. A reference cycle counts as too deep (libplist refuses cycles
-// anyway).
-bool binaryNestingWithinLimit(std::string_view b) {
-    const BinaryLayout layout(b);
-    if (!layout.valid() || layout.refSize == 0 || layout.refSize > 8 || layout.top >= layout.count) {
-        return true; // libplist refuses it
+    [[nodiscard]] unsigned byte(std::size_t at) const { return static_cast<unsigned char>(_b[at]); }
+
+    // `width` bytes at `at`, which the caller has checked lie before the end.
+    [[nodiscard]] std::uint64_t bigEndian(std::size_t at, std::size_t width) const {
+        std::uint64_t v = 0;
+        for (std::size_t k = 0; k < width; ++k) {
+            v = (v << 8) | byte(at + k);
+        }
+        return v;
     }
-    const std::size_t trailer = layout.trailer;
-    const std::size_t refSize = layout.refSize;
-    const std::uint64_t count = layout.count;
-    const std::uint64_t top = layout.top;
-    // The references of a container object, or none.
-    const auto children = [&](std::uint64_t index, std::vector<std::uint64_t>& out) {
-        out.clear();
-        unsigned type = 0;
-        std::uint64_t n = 0;
-        std::size_t at = 0;
-        if (!layout.object(index, type, n, at) || (type != 0xA && type != 0xC && type != 0xD)) {
-            return;
+
+    // Objects lie between the header and the offset table.
+    void need(std::size_t at, std::uint64_t bytes) const {
+        if (at > _table || bytes > _table - at) {
+            throw damaged("An object of the binary property list runs past its end.");
         }
-        if (type == 0xD) {
-            at += static_cast<std::size_t>(std::min<std::uint64_t>(n, trailer / refSize)) * refSize; // keys
+    }
+
+    // An integer object at `at` (marker included): its value's 64 bits and
+    // where the next byte is. 16-byte integers keep their low 64 bits when
+    // the high ones only extend them.
+    std::uint64_t integerAt(std::size_t at, std::size_t& next, bool& wide) const {
+        need(at, 1);
+        const unsigned marker = byte(at);
+        if ((marker >> 4) != 0x1 || (marker & 0xF) > 4) {
+            throw damaged("An integer of the binary property list is damaged.");
         }
-        for (std::uint64_t k = 0; k < n; ++k) {
-            std::uint64_t ref = 0;
-            if (at >= trailer || !layout.bigEndian(at, refSize, ref)) {
-                return;
+        const std::size_t width = std::size_t{1} << (marker & 0xF);
+        need(at + 1, width);
+        wide = width == 16;
+        std::uint64_t value = 0;
+        if (wide) {
+            const std::uint64_t high = bigEndian(at + 1, 8);
+            value = bigEndian(at + 9, 8);
+            const bool negative = (value >> 63) != 0;
+            if (high != (negative ? ~std::uint64_t{0} : 0) && high != 0) {
+                throw damaged("An integer of the binary property list is too large.");
             }
-            at += refSize;
-            if (ref < count) {
-                out.push_back(ref);
-            }
+        } else {
+            value = bigEndian(at + 1, width);
         }
-    };
-    // Iterative depth-first search: 0 unseen, 1 on the path, 2 done.
-    std::vector<std::uint8_t> state(static_cast<std::size_t>(count), 0);
-    std::vector<std::uint16_t> depthOf(static_cast<std::size_t>(count), 0);
-    struct Frame {
-        std::uint64_t index;
-        std::vector<std::uint64_t> refs;
-        std::size_t next = 0;
-    };
-    std::vector<Frame> stack;
-    stack.push_back({top, {}, 0});
-    children(top, stack.back().refs);
-    state[top] = 1;
-    while (!stack.empty()) {
-        Frame& f = stack.back();
-        if (f.next < f.refs.size()) {
-            const std::uint64_t child = f.refs[f.next++];
-            if (state[child] == 1) {
-                return false;
-            }
-            if (state[child] == 0) {
-                if (stack.size() >= static_cast<std::size_t>(kMaxDepth)) {
-                    return false;
+        next = at + 1 + width;
+        return value;
+    }
+
+    // The count or length of an object whose marker is at `at`.
+    std::uint64_t lengthAt(std::size_t at, std::size_t& contents) const {
+        const unsigned info = byte(at) & 0xF;
+        if (info != 0xF) {
+            contents = at + 1;
+            return info;
+        }
+        bool wide = false;
+        const std::uint64_t length = integerAt(at + 1, contents, wide);
+        if (wide && (length >> 63) != 0) {
+            throw damaged("A length of the binary property list is too large.");
+        }
+        return length;
+    }
+
+    [[nodiscard]] std::uint64_t reference(std::size_t at) const { return bigEndian(at, _refSize); }
+
+    void spend(std::uint64_t bytes) {
+        if (_nodesLeft == 0 || bytes > _bytesLeft) {
+            throw damaged("The binary property list expands beyond any sensible size.");
+        }
+        --_nodesLeft;
+        _bytesLeft -= static_cast<std::size_t>(bytes);
+    }
+
+    std::string text(unsigned type, std::uint64_t length, std::size_t at) {
+        std::string out;
+        if (type == 0x5) {
+            need(at, length);
+            spend(length);
+            out.assign(_b.substr(at, static_cast<std::size_t>(length)));
+            for (char c : out) {
+                if (c == '\0' || static_cast<unsigned char>(c) >= 0x80) {
+                    throw damaged(
+                        "An ASCII string of the binary property list holds a NUL or a non-ASCII byte.");
                 }
-                state[child] = 1;
-                Frame next{child, {}, 0};
-                children(child, next.refs);
-                stack.push_back(std::move(next));
             }
-            continue;
+            return out;
         }
-        std::uint16_t deepest = 0;
-        for (auto ref : f.refs) {
-            deepest = std::max(deepest, depthOf[ref]);
+        if (length > _table) {
+            throw damaged("A string of the binary property list runs past its end.");
         }
-        depthOf[f.index] = static_cast<std::uint16_t>(deepest + 1);
-        if (depthOf[f.index] > kMaxDepth) {
-            return false;
+        need(at, length * 2);
+        spend(length * 3);
+        out.reserve(static_cast<std::size_t>(length) * 3);
+        for (std::uint64_t k = 0; k < length; ++k) {
+            std::uint32_t unit = static_cast<std::uint32_t>(bigEndian(at + 2 * k, 2));
+            if (unit >= 0xD800 && unit <= 0xDBFF && k + 1 < length) {
+                const auto low = static_cast<std::uint32_t>(bigEndian(at + 2 * (k + 1), 2));
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                    ++k;
+                }
+            }
+            if (unit == 0 || (unit >= 0xD800 && unit <= 0xDFFF)) {
+                throw damaged("A string of the binary property list holds a NUL or half a character.");
+            }
+            if (unit < 0x80) {
+                out += static_cast<char>(unit);
+            } else if (unit < 0x800) {
+                out += static_cast<char>(0xC0 | (unit >> 6));
+                out += static_cast<char>(0x80 | (unit & 0x3F));
+            } else if (unit < 0x10000) {
+                out += static_cast<char>(0xE0 | (unit >> 12));
+                out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (unit & 0x3F));
+            } else {
+                out += static_cast<char>(0xF0 | (unit >> 18));
+                out += static_cast<char>(0x80 | ((unit >> 12) & 0x3F));
+                out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (unit & 0x3F));
+            }
         }
-        state[f.index] = 2;
-        stack.pop_back();
+        return out;
     }
-    return true;
-}
 
-// libplist aborts (an assertion) when it hands out a string or a key that
-// holds a NUL character, so such input is refused before it gets there. In
-// the binary format strings carry their length; every string object the
-// offset table names is checked.
-bool binaryStringsHoldNoNUL(std::string_view b) {
-    const BinaryLayout layout(b);
-    if (!layout.valid()) {
-        return true; // libplist refuses it
-    }
-    for (std::uint64_t i = 0; i < layout.count; ++i) {
-        unsigned type = 0;
-        std::uint64_t length = 0;
-        std::size_t at = 0;
-        if (!layout.object(i, type, length, at) || (type != 0x5 && type != 0x6)) {
-            continue;
+    double realAt(std::size_t at, std::size_t width) const {
+        need(at, width);
+        if (width == 4) {
+            const auto bits = static_cast<std::uint32_t>(bigEndian(at, 4));
+            float f = 0;
+            std::memcpy(&f, &bits, sizeof f);
+            return f;
         }
-        const std::size_t unit = type == 0x5 ? 1 : 2;
-        const std::size_t available = at < layout.trailer ? (layout.trailer - at) / unit : 0;
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(length, available));
-        for (std::size_t k = 0; k < n; ++k) {
-            const std::size_t pos = at + k * unit;
-            if (layout.byte(pos) == 0 && (unit == 1 || layout.byte(pos + 1) == 0)) {
-                return false;
+        const std::uint64_t bits = bigEndian(at, 8);
+        double d = 0;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+    }
+
+    std::size_t offsetOf(std::uint64_t index) const {
+        if (index >= _count) {
+            throw damaged("A reference of the binary property list points nowhere.");
+        }
+        const std::uint64_t offset =
+            bigEndian(_table + static_cast<std::size_t>(index) * _offsetSize, _offsetSize);
+        if (offset < 8 || offset >= _table) {
+            throw damaged("An offset of the binary property list points outside its objects.");
+        }
+        return static_cast<std::size_t>(offset);
+    }
+
+    Value object(std::uint64_t index, int depth) {
+        if (depth > kMaxDepth) {
+            throw damaged("The property list is nested too deeply.");
+        }
+        const std::size_t at = offsetOf(index);
+        const unsigned marker = byte(at);
+        const unsigned type = marker >> 4;
+        switch (type) {
+        case 0x0:
+            if (marker == 0x08 || marker == 0x09) {
+                spend(0);
+                return Value(marker == 0x09);
             }
+            break;
+        case 0x1: {
+            spend(0);
+            std::size_t next = 0;
+            bool wide = false;
+            return Value(static_cast<long long>(static_cast<std::int64_t>(integerAt(at, next, wide))));
         }
+        case 0x2:
+            if (marker == 0x22 || marker == 0x23) {
+                spend(0);
+                return Value(realAt(at + 1, marker == 0x22 ? 4 : 8));
+            }
+            break;
+        case 0x3:
+            if (marker == 0x33) {
+                spend(0);
+                return Value(Date::fromReferenceDate(realAt(at + 1, 8)));
+            }
+            break;
+        case 0x4: {
+            std::size_t contents = 0;
+            const std::uint64_t length = lengthAt(at, contents);
+            need(contents, length);
+            spend(length);
+            const auto* first = reinterpret_cast<const std::uint8_t*>(_b.data() + contents);
+            return Value(Data(first, first + length));
+        }
+        case 0x5:
+        case 0x6: {
+            std::size_t contents = 0;
+            const std::uint64_t length = lengthAt(at, contents);
+            return Value(text(type, length, contents));
+        }
+        case 0x8: {
+            const std::size_t width = (marker & 0xF) + 1u;
+            if (width > 8) {
+                break;
+            }
+            need(at + 1, width);
+            spend(0);
+            return Value(Dictionary{{"CF$UID", Value(static_cast<long long>(
+                                                   static_cast<std::int64_t>(bigEndian(at + 1, width))))}});
+        }
+        case 0xA:
+        case 0xC:
+        case 0xD:
+            return container(index, type, at, depth);
+        default:
+            break;
+        }
+        throw damaged("The binary property list holds an object of an unknown kind.");
     }
-    return true;
-}
+
+    Value container(std::uint64_t index, unsigned type, std::size_t at, int depth) {
+        std::size_t contents = 0;
+        const std::uint64_t count = lengthAt(at, contents);
+        const std::uint64_t slots = type == 0xD ? 2 : 1;
+        if (count > _table / _refSize) {
+            throw damaged("A container of the binary property list runs past its end.");
+        }
+        need(contents, count * slots * _refSize);
+        spend(0);
+        if (!_path.insert(index).second) {
+            throw damaged("The binary property list refers to itself.");
+        }
+        Value result;
+        if (type == 0xD) {
+            Dictionary d;
+            for (std::uint64_t k = 0; k < count; ++k) {
+                const std::uint64_t keyRef = reference(contents + static_cast<std::size_t>(k) * _refSize);
+                const std::uint64_t valueRef =
+                    reference(contents + static_cast<std::size_t>(count + k) * _refSize);
+                const std::size_t keyAt = offsetOf(keyRef);
+                const unsigned keyType = byte(keyAt) >> 4;
+                if (keyType != 0x5 && keyType != 0x6) {
+                    throw damaged("A dictionary key of the binary property list is not a string.");
+                }
+                std::size_t keyContents = 0;
+                const std::uint64_t keyLength = lengthAt(keyAt, keyContents);
+                std::string key = text(keyType, keyLength, keyContents);
+                d.insert_or_assign(std::move(key), object(valueRef, depth + 1));
+            }
+            result = Value(std::move(d));
+        } else {
+            Array a;
+            a.reserve(static_cast<std::size_t>(count));
+            for (std::uint64_t k = 0; k < count; ++k) {
+                a.push_back(object(reference(contents + static_cast<std::size_t>(k) * _refSize), depth + 1));
+            }
+            result = Value(std::move(a));
+        }
+        _path.erase(index);
+        return result;
+    }
+
+    std::string_view _b;
+    std::size_t _offsetSize = 0;
+    std::size_t _refSize = 0;
+    std::uint64_t _count = 0;
+    std::size_t _table = 0;
+    std::size_t _nodesLeft = 0;
+    std::size_t _bytesLeft = 0;
+    // The containers on the way from the top to the object being read.
+    std::unordered_set<std::uint64_t> _path;
+};
 
 // ---- XML reading ---------------------------------------------------------------
 //
@@ -630,26 +662,8 @@ Value read(std::string_view bytes, Format* format) {
     if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
         throw notAPropertyList("The data is too large.");
     }
-    const auto length = static_cast<std::uint32_t>(bytes.size());
-    const bool binary = plist_is_binary(bytes.data(), length) != 0;
-    Value value;
-    if (binary) {
-        if (!binaryNestingWithinLimit(bytes)) {
-            throw notAPropertyList("The property list is nested too deeply.");
-        }
-        if (!binaryStringsHoldNoNUL(bytes)) {
-            throw notAPropertyList("A string of the property list holds a NUL character.");
-        }
-        plist_t raw = nullptr;
-        plist_from_bin(bytes.data(), length, &raw);
-        Node node(raw);
-        if (!node) {
-            throw notAPropertyList("The binary property list is damaged.");
-        }
-        value = fromNode(node.get(), 0);
-    } else {
-        value = readXML(bytes);
-    }
+    const bool binary = bytes.substr(0, 8) == "bplist00";
+    Value value = binary ? BinaryReader(bytes).read() : readXML(bytes);
     if (format != nullptr) {
         *format = binary ? Format::binary : Format::xml;
     }

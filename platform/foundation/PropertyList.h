@@ -1,7 +1,7 @@
 #pragma once
-// Property lists in the platform's XML and binary formats. Binary input and
-// all output go through libplist; XML input is read with pugixml, which is
-// strict where libplist's reader is not. Booleans, integers and reals stay
+// Property lists in the platform's XML and binary formats. Output goes
+// through libplist; XML input is read with pugixml and binary input with a
+// bounded reader of our own, both strict where libplist's readers are not. Booleans, integers and reals stay
 // apart; dates and data round-trip (XML keeps dates to the second and cannot
 // carry control characters other than tab and line breaks; libplist keeps
 // dates between 1933 and 2069 and clamps others). Hostile input is refused

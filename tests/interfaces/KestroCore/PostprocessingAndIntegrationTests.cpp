@@ -1,6 +1,7 @@
 // What happens to a finished file (ffmpeg, the user's script), and links
 // that custom integrations claim.
 #include "EngineTestSupport.h"
+#include "tests/support/HostilePropertyLists.h"
 
 #include "platform/foundation/Process.h"
 #include "platform/foundation/PropertyList.h"
@@ -153,6 +154,11 @@ TEST_F(CustomIntegrationTest, DocumentsAreImportedAndUnreadableOnesRefused) {
     EXPECT_EQ(imported->identifier, integration->identifier);
     EXPECT_FALSE(registry->importIntegration(foundation::URL::fileURL(storage->path() / "garbage.kci")));
     EXPECT_FALSE(registry->importIntegration(foundation::URL::fileURL(storage->path() / "nameless.kci")));
+    for (const auto& bytes :
+         {testsupport::binaryPlistWithNULKey(), testsupport::binaryPlistNestedTooDeeply()}) {
+        testsupport::writeFile(storage->path() / "hostile.kci", bytes);
+        EXPECT_FALSE(registry->importIntegration(foundation::URL::fileURL(storage->path() / "hostile.kci")));
+    }
     // The same document again replaces rather than duplicates.
     ASSERT_TRUE(registry->importIntegration(foundation::URL::fileURL(document)));
     EXPECT_EQ(registry->availableIntegrations().size(), 1u);

@@ -1,10 +1,13 @@
 #include "platform/foundation/PropertyList.h"
 
+#include "tests/support/HostilePropertyLists.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 using foundation::Array;
 using foundation::Data;
@@ -179,6 +182,100 @@ TEST(PropertyList, HostileBinaryInputFailsCleanly) {
     ASSERT_NE(at, std::string::npos);
     withNUL[at + 1] = '\0';
     EXPECT_EQ(errorCode([&] { (void)plist::read(withNUL); }), 3840);
+}
+
+namespace {
+
+// A binary property list made of the given objects (object 0 on top), with
+// one-byte references and eight-byte offsets.
+std::string binaryPlist(const std::vector<std::string>& objects, int refSize = 1) {
+    auto bigEndian = [](std::string& s, std::uint64_t v, int width) {
+        for (int i = width - 1; i >= 0; --i) {
+            s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        }
+    };
+    std::string s = "bplist00";
+    std::vector<std::uint64_t> offsets;
+    for (const auto& o : objects) {
+        offsets.push_back(s.size());
+        s += o;
+    }
+    const std::uint64_t table = s.size();
+    for (auto o : offsets) {
+        bigEndian(s, o, 8);
+    }
+    s.append(6, '\0');
+    s.push_back(8);
+    s.push_back(static_cast<char>(refSize));
+    bigEndian(s, objects.size(), 8);
+    bigEndian(s, 0, 8);
+    bigEndian(s, table, 8);
+    return s;
+}
+
+std::string bytes(std::initializer_list<int> list) {
+    std::string s;
+    for (int b : list) {
+        s.push_back(static_cast<char>(b));
+    }
+    return s;
+}
+
+// A length or count written as a 16-byte integer, as the format allows.
+std::string wideLength(int marker, std::uint64_t length) {
+    std::string s = bytes({marker | 0xF, 0x14});
+    s.append(8, '\0');
+    for (int i = 7; i >= 0; --i) {
+        s.push_back(static_cast<char>((length >> (8 * i)) & 0xFF));
+    }
+    return s;
+}
+
+} // namespace
+
+TEST(PropertyList, BinaryInputWithWideLengthsNULsAndDeepNestingIsRefusedOrReadExactly) {
+    // A dictionary whose UTF-16 key holds a NUL, its length written as a
+    // 16-byte integer: once an abort inside the reader.
+    EXPECT_EQ(errorCode([&] { (void)plist::read(testsupport::binaryPlistWithNULKey()); }), 3840);
+    const std::string nulValue =
+        binaryPlist({bytes({0xD1, 1, 2}), bytes({0x51, 'k'}), wideLength(0x50, 3) + std::string("a\0b", 3)});
+    EXPECT_EQ(errorCode([&] { (void)plist::read(nulValue); }), 3840);
+
+    // The same lengths written wide but holding plain text read as usual.
+    const std::string wide = binaryPlist(
+        {bytes({0xD1, 1, 2}), wideLength(0x60, 2) + bytes({0, 'U', 0, 'R'}), wideLength(0x50, 4) + "http"});
+    EXPECT_EQ(plist::read(wide), Value(Dictionary{{"UR", Value("http")}}));
+
+    // 120,000 arrays nested through wide counts: once a stack overflow.
+    EXPECT_EQ(errorCode([&] { (void)plist::read(testsupport::binaryPlistNestedTooDeeply()); }), 3840);
+
+    // Lengths past the end, references to nowhere, sixteen-byte integers
+    // that do not fit, and a container shared so often it would explode.
+    std::vector<std::string> laughs;
+    for (int i = 0; i < 40; ++i) {
+        laughs.push_back(bytes({0xA4, i + 1, i + 1, i + 1, i + 1}));
+    }
+    laughs.push_back(bytes({0x10, 1}));
+    const std::string cases[] = {
+        binaryPlist({wideLength(0x40, 1ull << 40)}),
+        binaryPlist({bytes({0xA1, 7})}),
+        binaryPlist({bytes({0x14, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1})}),
+        binaryPlist({bytes({0xD1, 1, 1}), bytes({0x10, 1})}),
+        binaryPlist({bytes({0x00})}),
+        binaryPlist({bytes({0x62, 0xD8, 0x00, 0, 'a'})}),
+        binaryPlist(laughs),
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(errorCode([&] { (void)plist::read(c); }), 3840);
+    }
+
+    // What the format can say and other writers write: a 16-byte integer
+    // beyond int64 keeps its bits, UTF-16 with a surrogate pair, a float.
+    const std::string written =
+        binaryPlist({bytes({0xA3, 1, 2, 3}),
+                     bytes({0x14, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE}),
+                     bytes({0x62, 0xD8, 0x3D, 0xDE, 0x00}), bytes({0x22, 0x3F, 0xC0, 0x00, 0x00})});
+    EXPECT_EQ(plist::read(written), Value(Array{Value(-2), Value("\xF0\x9F\x98\x80"), Value(1.5)}));
 }
 
 TEST(PropertyList, ValuesWithoutAPropertyListFormAreRefused) {

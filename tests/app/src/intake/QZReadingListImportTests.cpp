@@ -1,6 +1,7 @@
 // The Safari reading-list import: the panel, the reading list's links and
 // the alerts that count and confirm them.
 #include "tests/app/src/ui/util/intake/IntakeTestSupport.h"
+#include "tests/support/HostilePropertyLists.h"
 
 #include "app/src/intake/QZReadingListImport.h"
 
@@ -139,6 +140,14 @@ TEST_F(ReadingListTest, EachKindOfBadBookmarksGetsItsAlert) {
          foundation::Value(bookmarks({page("HTTP://a.example"), page(1)})),
          "There are no links on the reading list."},
     };
+    for (const auto& bytes :
+         {testsupport::binaryPlistWithNULKey(), testsupport::binaryPlistNestedTooDeeply()}) {
+        presenter->clearRecords();
+        panelPicks(file("Bookmarks.plist", bytes));
+        run();
+        EXPECT_EQ(presenter->alertMessages(),
+                  std::vector<std::string>{"Kestro is unable to locate or read Safari bookmarks."});
+    }
     for (const auto& c : cases) {
         presenter->clearRecords();
         const auto chosen = c.root ? bookmarksFile(*c.root) : file("Bookmarks.plist", "not a property list");

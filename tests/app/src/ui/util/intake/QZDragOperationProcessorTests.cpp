@@ -1,6 +1,7 @@
 // Links from pasteboards: what each kind of content yields, and the gate's
 // order of refusals and its effects.
 #include "tests/app/src/ui/util/intake/IntakeTestSupport.h"
+#include "tests/support/HostilePropertyLists.h"
 
 #include "app/src/ui/util/progress/QZQueueServices.h"
 
@@ -118,6 +119,15 @@ TEST_F(PasteboardExtractionTest, BrokenWebLocFilesYieldNothing) {
     log->clear();
     EXPECT_FALSE(extract(*urlPasteboard({notADictionary})));
     EXPECT_TRUE(logged("Can't process " + notADictionary.absoluteString() + " due to "));
+
+    // Binary ones that once took the program down.
+    for (const auto& bytes :
+         {testsupport::binaryPlistWithNULKey(), testsupport::binaryPlistNestedTooDeeply()}) {
+        const auto hostile = file("Hostile.webloc", bytes);
+        log->clear();
+        EXPECT_FALSE(extract(*urlPasteboard({hostile})));
+        EXPECT_TRUE(logged("Can't process " + hostile.absoluteString() + " due to "));
+    }
 }
 
 TEST_F(PasteboardExtractionTest, TheWebLocSuffixIsCaseSensitive) {
