@@ -434,7 +434,12 @@ std::filesystem::path QZDirectTransfer::finalize(const std::filesystem::path& pa
     const std::string safe = QZPathUtilities::safeFileName(name);
     for (int attempt = 1; attempt < 10000; ++attempt) {
         const auto target = QZPathUtilities::availablePath(folder, safe, attempt);
-        if (!QZPathUtilities::isInside(target, folder) || target.parent_path() != folder) {
+        // One plain component directly in the folder. Whatever already has
+        // that name (a symbolic link included) is never followed: the rename
+        // below refuses to replace it and the next name is tried.
+        const auto component = target.filename().native();
+        if (target.parent_path() != folder || component.empty() || component == "." || component == ".." ||
+            component.find('/') != std::string::npos || component.size() > 255) {
             error = QZError(QZError::ErrorType::fileSystemError,
                             "The file name would leave the destination folder.");
             return {};
@@ -459,7 +464,8 @@ std::filesystem::path QZDirectTransfer::finalize(const std::filesystem::path& pa
                 continue;
             }
             std::error_code ec;
-            if (!std::filesystem::exists(target, ec) && ::rename(partial.c_str(), target.c_str()) == 0) {
+            if (!std::filesystem::exists(std::filesystem::symlink_status(target, ec)) &&
+                ::rename(partial.c_str(), target.c_str()) == 0) {
                 syncFolder(folder);
                 return target;
             }

@@ -71,6 +71,21 @@ std::string utf8Prefix(const std::string& s, std::size_t limit) {
     return s.substr(0, i);
 }
 
+// C1 control characters (U+0080…U+009F), and the bidirectional embeddings,
+// overrides and isolates (U+202A…U+202E, U+2066…U+2069) that make a name
+// show another extension than the one it has ("clip\u202Egnp.exe").
+bool isHiddenControl(std::string_view character) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(character[k]); };
+    if (character.size() == 2) {
+        return byte(0) == 0xC2 && byte(1) >= 0x80 && byte(1) <= 0x9F;
+    }
+    if (character.size() == 3 && byte(0) == 0xE2) {
+        return (byte(1) == 0x80 && byte(2) >= 0xAA && byte(2) <= 0xAE) ||
+               (byte(1) == 0x81 && byte(2) >= 0xA6 && byte(2) <= 0xA9);
+    }
+    return false;
+}
+
 std::string reduce(std::string_view suggested) {
     // Only the last component survives: "../../x" is "x", "/etc/passwd" is "passwd".
     std::string_view name = suggested;
@@ -98,6 +113,10 @@ std::string reduce(std::string_view suggested) {
         if (next == std::string_view::npos) {
             out += '_';
             ++i;
+            continue;
+        }
+        if (isHiddenControl(name.substr(i, next - i))) {
+            i = next;
             continue;
         }
         out.append(name.substr(i, next - i));
@@ -345,11 +364,13 @@ std::filesystem::path QZPathUtilities::availablePath(const std::filesystem::path
     if (attempt <= 1) {
         return folder / name;
     }
-    // "movie.mp4" -> "movie (2).mp4"; a name that is only an extension keeps it.
+    // "movie.mp4" -> "movie (2).mp4"; a name that is only an extension keeps
+    // it. Only a short extension is kept apart: with a long one, the number
+    // goes before the cut end of the name as it does without an extension.
     const auto dot = name.rfind('.');
     std::string stem = name;
     std::string ext;
-    if (dot != std::string::npos && dot > 0) {
+    if (dot != std::string::npos && dot > 0 && name.size() - dot <= 16) {
         stem = name.substr(0, dot);
         ext = name.substr(dot);
     }

@@ -1,6 +1,7 @@
 // The engine's pure text work: file names from servers, the kestro://
 // commands, HTTP ranges, formats and error kinds.
 #include "interfaces/KestroCore.h"
+#include "interfaces/KestroCore/QZDirectTransfer.h"
 #include "interfaces/KestroCore/QZHTTPSupport.h"
 #include "interfaces/KestroCore/QZLinkCommand.h"
 #include "interfaces/KestroCore/QZPostprocessor.h"
@@ -33,6 +34,11 @@ TEST(QZPathUtilities, SuggestedNamesAreReducedToOneSafeComponent) {
         {"  spaced  ", "", "spaced"},
         {"bad\xff\xfe utf8.txt", "", "bad__ utf8.txt"},
         {"Grüße 日本.mp3", "", "Grüße 日本.mp3"},
+        // C1 controls and the bidirectional overrides that disguise an extension.
+        {"clip\u202Egnp.exe", "", "clipgnp.exe"},
+        {"a\u202A\u202B\u202C\u202Db\u2066\u2067\u2068\u2069c.txt", "", "abc.txt"},
+        {"a\u0080b\u009Fc\u0085.txt", "", "abc.txt"},
+        {"keeps\u00A0nbsp\u200Band\u2070.txt", "", "keeps\u00A0nbsp\u200Band\u2070.txt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.suggested);
@@ -82,6 +88,48 @@ TEST(QZPathUtilities, FreeNamesCountUpAndStayInsideTheFolder) {
     EXPECT_FALSE(QZPathUtilities::isInside(folder.path(), folder.path()));
     std::filesystem::create_symlink("/tmp", folder.path() / "link");
     EXPECT_FALSE(QZPathUtilities::isInside(folder.path() / "link" / "x", folder.path()));
+}
+
+TEST(QZPathUtilities, EveryCopyOfALongNameGetsAFreeNameOfItsOwn) {
+    testsupport::TemporaryFolder folder("copies");
+    // A name of 252 bytes whose "extension" is most of it, and one without any.
+    const std::string names[] = {"a." + std::string(250, 'x'), std::string(252, 'b'),
+                                 std::string(240, 'c') + ".mp4"};
+    for (const auto& name : names) {
+        SCOPED_TRACE(name.substr(0, 8));
+        std::vector<std::filesystem::path> made;
+        for (int copy = 1; copy <= 12; ++copy) {
+            const auto partial = folder.path() / (".kestro-" + std::to_string(copy) + ".part");
+            testsupport::writeFile(partial, std::to_string(copy));
+            QZError error;
+            const auto file = QZDirectTransfer::finalize(partial, name, error);
+            ASSERT_FALSE(file.empty()) << copy << ": " << error.text;
+            EXPECT_EQ(file.parent_path(), folder.path());
+            EXPECT_LE(file.filename().native().size(), 255u);
+            EXPECT_NE(file.filename().native().front(), ' ');
+            EXPECT_EQ(testsupport::readFile(file), std::to_string(copy));
+            made.push_back(file);
+        }
+        EXPECT_EQ(made[1].filename().native().substr(0, 2), name.substr(0, 2));
+    }
+    EXPECT_EQ(QZPathUtilities::availablePath(folder.path(), "movie.mp4", 10),
+              folder.path() / "movie (10).mp4");
+}
+
+TEST(QZPathUtilities, ALinkWithTheServersNameIsSteppedOverNotFollowed) {
+    testsupport::TemporaryFolder folder("links");
+    testsupport::TemporaryFolder elsewhere("elsewhere");
+    std::filesystem::create_symlink(elsewhere.path() / "clip.mp4", folder.path() / "clip.mp4");
+    std::filesystem::create_symlink(elsewhere.path(), folder.path() / "clip (2).mp4");
+    const auto partial = folder.path() / ".kestro-x.part";
+    testsupport::writeFile(partial, "payload");
+    QZError error;
+    const auto file = QZDirectTransfer::finalize(partial, "clip.mp4", error);
+    ASSERT_FALSE(file.empty()) << error.text;
+    EXPECT_EQ(file, folder.path() / "clip (3).mp4");
+    EXPECT_EQ(testsupport::readFile(file), "payload");
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "clip.mp4"));
 }
 
 TEST(QZPathUtilities, DirectFilesAreKnownByExtensionOrByTheServersAnswer) {
