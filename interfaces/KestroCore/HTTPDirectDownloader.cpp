@@ -159,6 +159,8 @@ void HTTPDirectDownloader::_startJob() {
         request.partialPath = *_partialPath;
         request.validator = _validator;
     }
+    // What the partial file holds must end where the server first said.
+    request.announcedBytes = sizeInformation().expectedByteCount;
     if (md.hasCustomTitle && md.title && !md.title->empty()) {
         request.preferredName = md.title;
     }

@@ -28,10 +28,41 @@ std::string errnoText(int err) {
     return std::strerror(err);
 }
 
+// Answers that another attempt cannot mend: the server speaks no HTTP we can
+// read, its certificate does not verify, its head is larger than allowed.
+bool isPermanentFailure(CURLcode result) {
+    switch (result) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_OUT_OF_MEMORY:
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_FILESIZE_EXCEEDED:
+    case CURLE_TOO_MANY_REDIRECTS:
+    case CURLE_RANGE_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_NOT_BUILT_IN:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 QZDirectTransfer::QZDirectTransfer(Request request, std::weak_ptr<Sink> sink)
-    : _request(std::move(request)), _sink(std::move(sink)), _current(_request.url) {}
+    : _request(std::move(request)), _sink(std::move(sink)), _current(_request.url),
+      _expected(_request.announcedBytes) {}
+
+double QZDirectTransfer::backOff(int n) {
+    return static_cast<double>(1 << std::clamp(n - 1, 0, 10));
+}
 
 QZDirectTransfer::~QZDirectTransfer() {
     closeFile();
@@ -96,8 +127,14 @@ bool QZDirectTransfer::configure(CURL* easy) {
     _offset = st.st_size;
     _written = _offset;
     _writebackStart = _offset;
+    _furthest = std::max(_furthest, _offset);
+    _againDelay = 0;
 
     qzhttp::applyCommonOptions(easy);
+    // The bytes as the server sends them: what its lengths count.
+    curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    _curlError[0] = '\0';
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, _curlError);
     curl_easy_setopt(easy, CURLOPT_URL, _current.absoluteString().c_str());
     if (_offset > 0) {
         _headers = curl_slist_append(_headers, ("Range: bytes=" + std::to_string(_offset) + "-").c_str());
@@ -155,6 +192,13 @@ void QZDirectTransfer::onHeadComplete(CURL*) {
         _mode = Mode::redirect;
         return;
     }
+    if ((status == 200 || status == 206) && _head.hasMalformedContentLength()) {
+        // Where the body ends cannot be known: no file is better than a cut one.
+        _mode = Mode::protocolError;
+        _errorText =
+            "The server sent an invalid Content-Length (" + _head.value("content-length").value_or("") + ").";
+        return;
+    }
     if (status == 200) {
         if (_offset > 0) {
             // The server sent the whole entity: start the file again from zero.
@@ -177,14 +221,15 @@ void QZDirectTransfer::onHeadComplete(CURL*) {
         }
     } else if (status == 206) {
         const auto range = qzhttp::parseContentRange(_head.value("content-range").value_or(""));
-        if (_offset > 0 && range && range->first == _offset) {
+        // The rest of the same entity: where the file ends, and as long as
+        // the length announced for it (when the server says one).
+        if (_offset > 0 && range && range->first == _offset &&
+            (_expected < 0 || range->total < 0 || range->total == _expected)) {
             _mode = Mode::accept;
             if (range->total >= 0) {
                 _expected = range->total;
-            } else if (_head.contentLength() >= 0) {
+            } else if (_expected < 0 && _head.contentLength() >= 0) {
                 _expected = _offset + _head.contentLength();
-            } else {
-                _expected = -1;
             }
         } else {
             _mode = Mode::restartFromZero;
@@ -192,7 +237,10 @@ void QZDirectTransfer::onHeadComplete(CURL*) {
         }
     } else if (status == 416 && _offset > 0) {
         const auto total = qzhttp::parseUnsatisfiedRangeTotal(_head.value("content-range").value_or(""));
-        _mode = (total && *total == _offset) ? Mode::alreadyComplete : Mode::restartFromZero;
+        // Complete only at the length first announced, not at whatever the
+        // server now says the file ends.
+        const bool complete = total && *total == _offset && (_expected < 0 || _expected == _offset);
+        _mode = complete ? Mode::alreadyComplete : Mode::restartFromZero;
         return;
     } else {
         _mode = Mode::httpError;
@@ -217,6 +265,12 @@ size_t QZDirectTransfer::writeCallback(char* data, size_t size, size_t count, vo
     const size_t n = size * count;
     if (t->isCancelRequested() || t->_mode != Mode::accept) {
         // Bodies of errors and redirects are never written to the file.
+        return 0;
+    }
+    if (t->_expected >= 0 &&
+        static_cast<std::uint64_t>(t->_written) + n > static_cast<std::uint64_t>(t->_expected)) {
+        t->_mode = Mode::protocolError;
+        t->_errorText = "The server sent more data than the length it announced.";
         return 0;
     }
     size_t done = 0;
@@ -272,9 +326,32 @@ void QZDirectTransfer::maybeReportProgress(CURL* easy, bool force) {
     }
 }
 
-bool QZDirectTransfer::retryOrFail(const std::string& reason) {
+bool QZDirectTransfer::retryOrFail(CURLcode result, const std::string& reason) {
+    if (isPermanentFailure(result)) {
+        closeFile();
+        if (!_request.keepsPartialOnFailure) {
+            removePartial();
+        }
+        end({Outcome::Kind::failed,
+             {},
+             QZError(QZError::ErrorType::downloadFailed, permanentFailureText(result, reason), true,
+                     std::string(curl_easy_strerror(result))),
+             _written,
+             _contentType});
+        return false;
+    }
+    // Counted for the download, not for one answer: only an attempt that
+    // gets further than any before starts the count again, so a server that
+    // cuts every answer at the same place is not asked for ever.
+    if (_written > _furthest) {
+        _furthest = _written;
+        _retries = 0;
+        _againDelay = 0;
+        return true;
+    }
     if (_retries < _request.transientRetries) {
         ++_retries;
+        _againDelay = backOff(_retries);
         return true;
     }
     closeFile();
@@ -282,7 +359,8 @@ bool QZDirectTransfer::retryOrFail(const std::string& reason) {
     end({Outcome::Kind::failed,
          {},
          QZError(QZError::ErrorType::tryAgain,
-                 "The connection to the server was lost (" + reason +
+                 "The connection to the server was lost " + std::to_string(_retries + 1) +
+                     " times in a row without getting further (" + reason +
                      "). Try again to continue the download.",
                  true, reason),
          _written,
@@ -332,6 +410,7 @@ bool QZDirectTransfer::finished(CURL* easy, CURLcode result) {
         _request.validator.reset();
         return true;
     case Mode::httpError:
+    case Mode::protocolError:
         return fail(QZError::ErrorType::downloadFailed, _errorText, true);
     case Mode::fileError:
         if (_fileErrno == ENOSPC || _fileErrno == EDQUOT) {
@@ -344,18 +423,15 @@ bool QZDirectTransfer::finished(CURL* easy, CURLcode result) {
         break;
     case Mode::accept:
         if (result != CURLE_OK) {
-            if (_written > _offset) {
-                _retries = 0; // it moved on: a cut connection is worth another try
-            }
-            return retryOrFail(curl_easy_strerror(result));
+            return retryOrFail(result, failureText(result));
         }
         if (_expected >= 0 && _written != _expected) {
-            return retryOrFail("the connection closed before the whole file arrived");
+            return retryOrFail(CURLE_PARTIAL_FILE, "the connection closed before the whole file arrived");
         }
         maybeReportProgress(easy, true);
         break;
     case Mode::waiting:
-        return retryOrFail(result == CURLE_OK ? "no answer" : curl_easy_strerror(result));
+        return retryOrFail(result, result == CURLE_OK ? "no answer" : failureText(result));
     }
 
     // Syncing a large file can take a while; the worker goes on meanwhile.
@@ -382,6 +458,36 @@ bool QZDirectTransfer::finished(CURL* easy, CURLcode result) {
         self->end({Outcome::Kind::completed, file, std::nullopt, self->_written, self->_contentType});
     });
     return false;
+}
+
+std::string QZDirectTransfer::permanentFailureText(CURLcode result, const std::string& reason) const {
+    switch (result) {
+    case CURLE_OUT_OF_MEMORY:
+        if (_mode == Mode::waiting) {
+            // libcurl's limit on one header line or on the whole head.
+            return "The server's answer has a header larger than " +
+                   std::to_string(CURL_MAX_HTTP_HEADER / 1024) + " KB, which is not read.";
+        }
+        break;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_WEIRD_SERVER_REPLY:
+        return "The server did not answer in HTTP (" + reason + ").";
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        return "The server's certificate could not be verified (" + reason + ").";
+    default:
+        break;
+    }
+    return "The server's answer could not be read (" + reason + ").";
+}
+
+std::string QZDirectTransfer::failureText(CURLcode result) const {
+    // libcurl's own sentence says more than the code's name ("Out of memory"
+    // for a header line that is too long).
+    return _curlError[0] != '\0' ? std::string(_curlError) : std::string(curl_easy_strerror(result));
 }
 
 void QZDirectTransfer::abandoned() {

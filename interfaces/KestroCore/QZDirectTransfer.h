@@ -32,7 +32,12 @@ public:
         std::optional<std::string> preferredName;
         // On a server error or a stop, keep the partial file anyway.
         bool keepsPartialOnFailure = false;
+        // Attempts in a row that may bring no new byte before the transfer
+        // gives up; they wait 1, 2, 4, ... seconds.
         int transientRetries = 3;
+        // The entity's length as the server announced it for the bytes the
+        // partial file holds (-1: none announced).
+        std::int64_t announcedBytes = -1;
     };
 
     struct Response {
@@ -70,7 +75,11 @@ public:
 
     bool configure(CURL* easy) override;
     bool finished(CURL* easy, CURLcode result) override;
+    [[nodiscard]] double runAgainDelay() const override { return _againDelay; }
     void abandoned() override;
+
+    // Seconds before retry `n` (1, 2, ...) of attempts that brought nothing new.
+    [[nodiscard]] static double backOff(int n);
 
     // Renames a finished partial file to a free name in its folder (tests
     // and the resume of an already complete file use it too).
@@ -78,7 +87,16 @@ public:
                                           QZError& error);
 
 private:
-    enum class Mode { waiting, accept, redirect, restartFromZero, alreadyComplete, httpError, fileError };
+    enum class Mode {
+        waiting,
+        accept,
+        redirect,
+        restartFromZero,
+        alreadyComplete,
+        httpError,
+        protocolError,
+        fileError
+    };
 
     static size_t headerCallback(char* data, size_t size, size_t count, void* self);
     static size_t writeCallback(char* data, size_t size, size_t count, void* self);
@@ -86,7 +104,9 @@ private:
 
     void onHeadComplete(CURL* easy);
     void maybeReportProgress(CURL* easy, bool force);
-    bool retryOrFail(const std::string& reason);
+    bool retryOrFail(CURLcode result, const std::string& reason);
+    [[nodiscard]] std::string failureText(CURLcode result) const;
+    [[nodiscard]] std::string permanentFailureText(CURLcode result, const std::string& reason) const;
     void end(Outcome outcome);
     void closeFile();
     void removePartial();
@@ -102,8 +122,11 @@ private:
     curl_slist* _headers = nullptr;
     int _fd = -1;
     int _hops = 0;
-    int _retries = 0;
+    int _retries = 0;           // attempts in a row that brought no new byte
+    std::int64_t _furthest = 0; // the most bytes any attempt had in the file
+    double _againDelay = 0;
     int _restarts = 0;
+    char _curlError[CURL_ERROR_SIZE] = {};
     std::int64_t _offset = 0;         // where this attempt starts in the file
     std::int64_t _written = 0;        // bytes in the file
     std::int64_t _writebackStart = 0; // bytes before this were handed to the disk

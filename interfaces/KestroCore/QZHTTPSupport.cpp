@@ -129,11 +129,47 @@ std::optional<std::string> ResponseHead::value(std::string_view name) const {
     return std::nullopt;
 }
 
-std::int64_t ResponseHead::contentLength() const {
-    if (auto v = value("content-length")) {
-        return parseInt(*v).value_or(-1);
+namespace {
+
+// Every Content-Length of a head (repeated fields and comma lists alike):
+// one length when they all say the same plain decimal number.
+std::optional<std::int64_t> declaredLength(const std::vector<std::pair<std::string, std::string>>& fields,
+                                           bool& malformed) {
+    malformed = false;
+    std::optional<std::int64_t> length;
+    for (const auto& [name, value] : fields) {
+        if (name != "content-length") {
+            continue;
+        }
+        std::string_view rest = value;
+        do {
+            const auto comma = rest.find(',');
+            const std::string_view item = trim(rest.substr(0, comma));
+            rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+            const bool digits = !item.empty() && std::all_of(item.begin(), item.end(),
+                                                             [](char c) { return c >= '0' && c <= '9'; });
+            const auto v = digits ? parseInt(item) : std::nullopt;
+            if (!v || (length && *length != *v)) {
+                malformed = true;
+                return std::nullopt;
+            }
+            length = v;
+        } while (!rest.empty());
     }
-    return -1;
+    return length;
+}
+
+} // namespace
+
+std::int64_t ResponseHead::contentLength() const {
+    bool malformed = false;
+    return declaredLength(_fields, malformed).value_or(-1);
+}
+
+bool ResponseHead::hasMalformedContentLength() const {
+    bool malformed = false;
+    (void)declaredLength(_fields, malformed);
+    return malformed;
 }
 
 std::optional<ContentRange> parseContentRange(std::string_view value) {

@@ -45,7 +45,10 @@ public:
 
     [[nodiscard]] long status() const { return _status; }
     [[nodiscard]] std::optional<std::string> value(std::string_view name) const;
-    [[nodiscard]] std::int64_t contentLength() const; // -1 when absent
+    [[nodiscard]] std::int64_t contentLength() const; // -1 when absent or malformed
+    // A Content-Length is there but is no plain decimal number, or several
+    // disagree: the body's end cannot be trusted.
+    [[nodiscard]] bool hasMalformedContentLength() const;
 
 private:
     long _status = 0;

@@ -17,10 +17,15 @@ QZTransferWorker::QZTransferWorker() {
     // how many run, so libcurl is not asked to hold any back.
     curl_multi_setopt(_multi, CURLMOPT_MAX_HOST_CONNECTIONS, 0L);
     _thread = foundation::DispatchQueue::makeSerial("com.brackwell.KestroCore.transfers");
+    _handle->worker = this;
     _thread->async([this] { run(); });
 }
 
 QZTransferWorker::~QZTransferWorker() {
+    {
+        std::lock_guard lock(_handle->mutex);
+        _handle->worker = nullptr;
+    }
     _stopping.store(true);
     curl_multi_wakeup(_multi);
     // The loop is the queue's only long item: once this no-op runs, it ended.
@@ -36,6 +41,17 @@ void QZTransferWorker::add(std::shared_ptr<QZTransferJob> job) {
     curl_multi_wakeup(_multi);
 }
 
+void QZTransferWorker::addLater(double delay, std::shared_ptr<QZTransferJob> job) {
+    foundation::DispatchQueue::main().after(delay, [handle = _handle, job = std::move(job)] {
+        std::lock_guard lock(handle->mutex);
+        if (handle->worker) {
+            handle->worker->add(job);
+        } else {
+            job->abandoned();
+        }
+    });
+}
+
 void QZTransferWorker::wakeUp() {
     curl_multi_wakeup(_multi);
 }
@@ -44,6 +60,11 @@ void QZTransferWorker::run() {
     std::map<CURL*, std::shared_ptr<QZTransferJob>> running;
 
     auto startJob = [&](const std::shared_ptr<QZTransferJob>& job) {
+        if (job->isCancelRequested()) {
+            // Cancelled while it waited for its turn: it ends without a request.
+            job->finished(nullptr, CURLE_ABORTED_BY_CALLBACK);
+            return;
+        }
         CURL* easy = curl_easy_init();
         if (!easy) {
             job->finished(nullptr, CURLE_OUT_OF_MEMORY);
@@ -88,7 +109,11 @@ void QZTransferWorker::run() {
             const bool again = job && job->finished(easy, result);
             curl_easy_cleanup(easy);
             if (again) {
-                startJob(job);
+                if (const double delay = job->runAgainDelay(); delay > 0) {
+                    addLater(delay, job);
+                } else {
+                    startJob(job);
+                }
             }
         }
         _active.store(running.size());

@@ -22,8 +22,12 @@ public:
     // Returning false drops the job (it has already reported why).
     virtual bool configure(CURL* easy) = 0;
     // Worker thread: the transfer on `easy` ended with `result`. Answer true
-    // to be configured and run again.
+    // to be configured and run again (after runAgainDelay() seconds).
     virtual bool finished(CURL* easy, CURLcode result) = 0;
+    // Worker thread, after finished() answered true: how long to wait before
+    // the next run (a back-off between retries). Waits run on the main
+    // queue's clock.
+    [[nodiscard]] virtual double runAgainDelay() const { return 0; }
     // Worker thread: the worker shuts down while the job still runs.
     virtual void abandoned() = 0;
 
@@ -53,7 +57,14 @@ public:
 
 private:
     void run();
+    void addLater(double delay, std::shared_ptr<QZTransferJob> job);
 
+    // Lets a delayed run find the worker, or learn that it is gone.
+    struct Handle {
+        std::mutex mutex;
+        QZTransferWorker* worker = nullptr;
+    };
+    std::shared_ptr<Handle> _handle = std::make_shared<Handle>();
     CURLM* _multi = nullptr;
     std::shared_ptr<foundation::DispatchQueue> _thread;
     std::mutex _mutex;
