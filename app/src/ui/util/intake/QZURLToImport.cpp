@@ -4,6 +4,7 @@
 
 #include "interfaces/KestroCore/CustomIntegration.h"
 #include "interfaces/KestroCore/HTTPDirectDownloader.h"
+#include "interfaces/KestroCore/QZEngineSettings.h"
 #include "interfaces/KestroCore/QZPathUtilities.h"
 #include "interfaces/QZCore/QZLog.h"
 
@@ -46,25 +47,53 @@ std::shared_ptr<QZDownloader> claimingDownloader(const foundation::URL& url) {
     return nullptr;
 }
 
+// The download folder itself, or a folder inside the home folder with no
+// hidden folder (".ssh", ".config/autostart") between the two: a list file
+// may come from anyone, and anything else would let it drop files where
+// programs pick them up.
+bool isAllowedDestination(const std::filesystem::path& folder) {
+    std::error_code error;
+    const auto downloads = std::filesystem::canonical(qzsettings::downloadFolder(), error);
+    if (!error && folder == downloads) {
+        return true;
+    }
+    const auto home = std::filesystem::canonical(foundation::folders::home(), error);
+    if (error) {
+        return false;
+    }
+    const auto inside = folder.lexically_relative(home);
+    if (inside.empty() || inside == ".") {
+        return false;
+    }
+    for (const auto& component : inside) {
+        const auto& name = component.native();
+        if (name.empty() || name.front() == '.') {
+            return false; // hidden, or ".." out of the home folder
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<foundation::URL> QZURLToImport::destinationFolderURL() const {
     if (!customPath || customPath->empty()) {
         return std::nullopt;
     }
-    std::string written = *customPath;
-    if (written == "~" || written.starts_with("~/")) {
-        written =
-            (foundation::folders::home() / written.substr(std::min<std::size_t>(written.size(), 2))).string();
-    }
-    const std::filesystem::path folder(written);
+    const std::filesystem::path written(*customPath);
     std::error_code error;
-    if (!folder.is_absolute() || !std::filesystem::is_directory(folder, error)) {
-        QZLog("Ignoring the download folder \"" + *customPath + "\" of " + QZRedactedURLString(url) +
-              ": it is not an existing folder given by an absolute path.");
-        return std::nullopt;
+    if (written.is_absolute() && std::filesystem::is_directory(written, error)) {
+        // Where the folder really is, links followed: a link in the home
+        // folder may lead anywhere.
+        const auto folder = std::filesystem::canonical(written, error);
+        if (!error && isAllowedDestination(folder)) {
+            return foundation::URL::fileURL(folder, true);
+        }
     }
-    return foundation::URL::fileURL(folder.lexically_normal(), true);
+    QZLog("Ignoring the download folder \"" + *customPath + "\" of " + QZRedactedURLString(url) +
+          ": only the download folder or a folder in the home folder that no hidden folder leads to can be "
+          "used.");
+    return std::nullopt;
 }
 
 std::shared_ptr<QZDownloader> QZURLToImport::_downloader() const {

@@ -27,12 +27,13 @@ struct QZURLToImport {
     // entry's folder when that names an existing folder (see below).
     [[nodiscard]] std::shared_ptr<QZDownloader> _downloader() const;
 
-    // The folder the entry's downloads go to: "path" counts only when it names
-    // an existing folder by an absolute path, a leading "~" standing for the
-    // home folder. A list file may come from anywhere, and anything else would
-    // let it aim downloads at a place the user never chose; such a path is
-    // logged and the download keeps the global destination. Empty or missing:
-    // none, without a log line.
+    // The folder the entry's downloads go to: "path" counts only when it names,
+    // by an absolute path, the download folder or an existing folder inside
+    // the home folder that no hidden folder leads to (links resolved; "~" is
+    // not expanded). A list file may come from anywhere, and anything else
+    // would let it aim downloads at a place the user never chose (~/.ssh,
+    // ~/.config/autostart); such a path is logged and the download keeps the
+    // global destination. Empty or missing: none, without a log line.
     [[nodiscard]] std::optional<foundation::URL> destinationFolderURL() const;
 
     bool operator==(const QZURLToImport&) const = default;

@@ -7,6 +7,7 @@
 
 #include "interfaces/KestroCore/CustomIntegration.h"
 #include "interfaces/KestroCore/HTTPDirectDownloader.h"
+#include "interfaces/KestroCore/KestroCorePreferences.h"
 
 #include "platform/foundation/FileManager.h"
 #include "tests/support/LoopbackHTTPServer.h"
@@ -189,11 +190,18 @@ TEST_F(ImportedEntryRuleTest, TheEntrysTitleIsKeptAsTheUsersOwn) {
     EXPECT_FALSE(downloader->customDestinationFolderURL());
 }
 
-TEST_F(ImportedEntryRuleTest, OnlyAnExistingAbsoluteFolderBecomesTheDestination) {
-    const auto target = folder / "Target";
-    std::filesystem::create_directories(target);
+TEST_F(ImportedEntryRuleTest, OnlyTheDownloadFolderOrAVisibleFolderInTheHomeFolderBecomesTheDestination) {
+    const auto outside = folder / "Target";
+    std::filesystem::create_directories(outside);
+    const auto downloads = folder / "Downloads";
+    std::filesystem::create_directories(downloads);
+    QZPrefs::downloadFolderURL = foundation::URL::fileURL(downloads, true);
     const auto home = foundation::folders::home();
-    std::filesystem::create_directories(home / "Videos");
+    for (const char* sub : {"Videos/Clips", ".ssh", ".config/autostart", "Music/.cache/deep"}) {
+        std::filesystem::create_directories(home / sub);
+    }
+    std::filesystem::create_directory_symlink(home / ".ssh", home / "Keys");
+    std::filesystem::create_directory_symlink("/etc", home / "System");
     testsupport::writeFile(folder / "plain-file", "x");
     struct Case {
         std::optional<std::string> path;
@@ -203,13 +211,23 @@ TEST_F(ImportedEntryRuleTest, OnlyAnExistingAbsoluteFolderBecomesTheDestination)
     const std::vector<Case> cases{
         {std::nullopt, std::nullopt, false},
         {"", std::nullopt, false},
-        {target.string(), target, false},
-        {target.string() + "/", target, false},
-        {"~/Videos", home / "Videos", false},
-        {"~", home, false},
-        {"Videos", std::nullopt, true},          // relative
-        {"../../etc", std::nullopt, true},       // relative
-        {"~someone/Videos", std::nullopt, true}, // another user's home is not expanded
+        {(home / "Videos").string(), home / "Videos", false},
+        {(home / "Videos/Clips").string() + "/", home / "Videos/Clips", false},
+        {downloads.string(), downloads, false},
+        {(home / ".ssh").string(), std::nullopt, true},
+        {"~/.ssh", std::nullopt, true}, // "~" is not expanded
+        {"~/Videos", std::nullopt, true},
+        {(home / ".config/autostart").string(), std::nullopt, true},
+        {(home / "Music/.cache/deep").string(), std::nullopt, true},
+        {(home / "Videos/../.ssh").string(), std::nullopt, true},
+        {(home / "Keys").string(), std::nullopt, true},   // a link to a hidden folder
+        {(home / "System").string(), std::nullopt, true}, // a link out of the home folder
+        {home.string(), std::nullopt, true},
+        {outside.string(), std::nullopt, true},
+        {"/etc", std::nullopt, true},
+        {"/", std::nullopt, true},
+        {"Videos", std::nullopt, true},    // relative
+        {"../../etc", std::nullopt, true}, // relative
         {(folder / "missing").string(), std::nullopt, true},
         {(folder / "plain-file").string(), std::nullopt, true},
     };
