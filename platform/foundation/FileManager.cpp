@@ -450,8 +450,15 @@ fs::path temporary() {
 }
 
 fs::path runtime() {
+    // Used only when it is a folder of ours that nobody else may enter: it
+    // holds sockets and locks. One that is not (XDG_RUNTIME_DIR=/tmp, say)
+    // is left exactly as it is, and a folder of our own serves instead.
     if (fs::path path = environmentPath("XDG_RUNTIME_DIR"); !path.empty()) {
-        return path;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+            (st.st_mode & 077) == 0) {
+            return path;
+        }
     }
     // A shared folder: make it ours and private, and refuse one that someone
     // else made (or pointed elsewhere with a link) before us.

@@ -33,7 +33,9 @@ foundation::Error posixError(const std::string& what, const fs::path& path, int 
 }
 
 // The folder that holds the socket must be ours and closed to everyone else,
-// or another user could replace the socket with their own.
+// or another user could replace the socket with their own. A folder that is
+// already there is never changed: it may be shared (/tmp), and making it
+// private would lock everyone else out of it.
 void makePrivateFolder(const fs::path& folder) {
     std::error_code ec;
     if (!fs::exists(folder, ec)) {
@@ -46,11 +48,8 @@ void makePrivateFolder(const fs::path& folder) {
     if (::lstat(folder.c_str(), &info) != 0) {
         throw posixError("Could not use the folder", folder);
     }
-    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 077) != 0) {
         throw posixError("Could not use the folder", folder, EPERM);
-    }
-    if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0) {
-        throw posixError("Could not make private the folder", folder);
     }
 }
 

@@ -279,6 +279,26 @@ TEST(Folders, RuntimeFallbackIsPrivateAndOurs) {
     }
 }
 
+TEST(Folders, AnOpenRuntimeFolderIsLeftAsItIsAndAPrivateOneOfOurOwnServes) {
+    namespace folders = foundation::folders;
+    TemporaryFolder tmp("rt");
+    setenv("TMPDIR", tmp.path().c_str(), 1);
+    const auto own = tmp.path() / ("kestro-" + std::to_string(::getuid()));
+    // As XDG_RUNTIME_DIR=/tmp would be: ours (as root), open to everyone.
+    for (unsigned mode : {01777u, 0755u, 0710u}) {
+        SCOPED_TRACE(mode);
+        fs::create_directories(tmp / "shared");
+        ::chmod((tmp / "shared").c_str(), mode);
+        setenv("XDG_RUNTIME_DIR", (tmp / "shared").c_str(), 1);
+        EXPECT_EQ(folders::runtime(), own);
+        EXPECT_EQ(FileManager::defaultManager().attributesOfItem(tmp / "shared").posixPermissions, mode);
+        EXPECT_EQ(FileManager::defaultManager().attributesOfItem(own).posixPermissions, 0700u);
+    }
+    fs::create_directory_symlink(own, tmp / "link");
+    setenv("XDG_RUNTIME_DIR", (tmp / "link").c_str(), 1);
+    EXPECT_EQ(folders::runtime(), own);
+}
+
 TEST(Folders, CurrentUserComesFromTheUserDatabase) {
     setenv("HOME", "/not/the/real/home", 1);
     auto user = foundation::currentUser();

@@ -2,6 +2,7 @@
 #include "platform/instance/InstanceCommands.h"
 #include "platform/instance/InstanceServer.h"
 
+#include "platform/foundation/Error.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,27 @@ TEST_F(InstanceChannelTest, ASecondProgramHandsItsURLsToTheRunningInstance) {
     ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return opened.size() == 2; }, 5));
     EXPECT_TRUE(opened[1].empty());
     EXPECT_EQ(InstanceClient().runningInstanceProcess(), ::getpid());
+}
+
+TEST_F(InstanceChannelTest, AnOpenRuntimeFolderIsNeitherUsedNorMadePrivate) {
+    // A shared folder of ours (as /tmp is for root): the instance refuses it
+    // and leaves its mode alone, while the default path never lies in one.
+    const auto shared = std::filesystem::path(std::getenv("TMPDIR")) / "shared";
+    std::filesystem::create_directories(shared);
+    ::chmod(shared.c_str(), 01777);
+    InstanceServer::Configuration configuration;
+    configuration.socketPath = shared / "k.sock";
+    EXPECT_THROW(startServer(configuration), foundation::Error);
+    EXPECT_EQ(modeOf(shared), 01777u);
+    EXPECT_FALSE(std::filesystem::exists(shared / "k.sock"));
+
+    setenv("XDG_RUNTIME_DIR", shared.c_str(), 1);
+    auto server = startServer();
+    ASSERT_TRUE(server);
+    EXPECT_NE(server->socketPath().parent_path(), shared);
+    EXPECT_EQ(modeOf(server->socketPath().parent_path()), 0700u);
+    EXPECT_EQ(modeOf(shared), 01777u);
+    EXPECT_TRUE(InstanceClient().openURLs({url("https://example.com/")}).succeeded());
 }
 
 TEST_F(InstanceChannelTest, OnlyOneInstanceAtATimeAndTheNextOneAfterItStops) {
