@@ -11,11 +11,13 @@
 #include <taglib/mp4item.h>
 #include <taglib/mp4tag.h>
 #include <taglib/mpegfile.h>
+#include <taglib/tfilestream.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <sys/stat.h>
@@ -38,16 +40,33 @@ TagLib::ByteVector pictureFrameID() {
     return TagLib::ByteVector("APIC", 4);
 }
 
-// The whole file, or nullopt when it cannot be read as a regular file. Only
-// regular files are read: a device or FIFO named as the image would block or
-// never end.
+// The file opened when it is a regular file, else -1. A device or FIFO named
+// as the image or the media file would block or never end (/dev/zero), so
+// the file's kind is checked on what was opened, never on the path before.
+// A link in the file's place is not followed.
+int openRegularFile(const std::filesystem::path& path, int access) {
+    const int fd = ::open(path.c_str(), access | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// The whole file, or nullopt when it cannot be read as a regular file or is
+// larger than QZTagLib::kMaximumCoverImageSize.
 std::optional<TagLib::ByteVector> contentsOfFile(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int fd = openRegularFile(path, O_RDONLY);
     if (fd < 0) {
         return std::nullopt;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) > QZTagLib::kMaximumCoverImageSize) {
         ::close(fd);
         return std::nullopt;
     }
@@ -56,6 +75,11 @@ std::optional<TagLib::ByteVector> contentsOfFile(const std::filesystem::path& pa
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n > 0) {
+            // A file that grows while it is read is held to the cap too.
+            if (bytes.size() + static_cast<std::uint64_t>(n) > QZTagLib::kMaximumCoverImageSize) {
+                ::close(fd);
+                return std::nullopt;
+            }
             bytes.append(TagLib::ByteVector(buffer, static_cast<unsigned int>(n)));
         } else if (n == 0) {
             break;
@@ -67,6 +91,26 @@ std::optional<TagLib::ByteVector> contentsOfFile(const std::filesystem::path& pa
     ::close(fd);
     return bytes;
 }
+
+// The media file as a stream for TagLib, when it is a regular file; TagLib
+// then never opens the path itself.
+class MediaStream {
+public:
+    MediaStream(const std::filesystem::path& path, bool readOnly) {
+        const int fd = openRegularFile(path, readOnly ? O_RDONLY : O_RDWR);
+        if (fd >= 0) {
+            _stream = std::make_unique<TagLib::FileStream>(fd, readOnly);
+            if (!_stream->isOpen()) {
+                _stream.reset();
+                ::close(fd);
+            }
+        }
+    }
+    [[nodiscard]] TagLib::IOStream* get() const { return _stream.get(); }
+
+private:
+    std::unique_ptr<TagLib::FileStream> _stream;
+};
 
 } // namespace
 
@@ -135,7 +179,13 @@ bool QZTagLib::_writeArtwork(const Image& image, const std::filesystem::path& to
 }
 
 bool QZTagLib::_writeMP3Artwork(const Image& image, const std::filesystem::path& toURL) {
-    TagLib::MPEG::File file(toURL.c_str(), true, TagLib::AudioProperties::Average);
+    const MediaStream stream(toURL, false);
+    if (!stream.get()) {
+        logFailure("[QZTagLib _writeMP3Artwork:] - couldn't output file: ", toURL);
+        return false;
+    }
+    TagLib::MPEG::File file(stream.get(), TagLib::ID3v2::FrameFactory::instance(), true,
+                            TagLib::AudioProperties::Average);
     // TagLib keeps an empty ID3v2 tag in memory for every MPEG file; only
     // hasID3v2Tag() says whether the file itself carries one.
     TagLib::ID3v2::Tag* tag = file.isValid() && file.hasID3v2Tag() ? file.ID3v2Tag(false) : nullptr;
@@ -162,7 +212,12 @@ bool QZTagLib::_writeMP3Artwork(const Image& image, const std::filesystem::path&
 }
 
 bool QZTagLib::_writeM4AArtwork(const Image& image, const std::filesystem::path& toURL) {
-    TagLib::MP4::File file(toURL.c_str(), true, TagLib::AudioProperties::Average);
+    const MediaStream stream(toURL, false);
+    if (!stream.get()) {
+        logFailure("[QZTagLib _writeM4AArtwork:] - couldn't output file: ", toURL);
+        return false;
+    }
+    TagLib::MP4::File file(stream.get(), true, TagLib::AudioProperties::Average);
     TagLib::MP4::Tag* tag = file.isValid() ? file.tag() : nullptr;
     if (tag == nullptr) {
         logFailure("[QZTagLib _writeM4AArtwork:] - couldn't output file: ", toURL);
@@ -180,7 +235,13 @@ bool QZTagLib::_writeM4AArtwork(const Image& image, const std::filesystem::path&
 }
 
 bool QZTagLib::_setMP3Artist(const std::string& artist) {
-    TagLib::MPEG::File file(_URL.c_str(), true, TagLib::AudioProperties::Average);
+    const MediaStream stream(_URL, false);
+    if (!stream.get()) {
+        logFailure("[QZTagLib _setMP3Artist:] - couldn't output file: ", _URL);
+        return false;
+    }
+    TagLib::MPEG::File file(stream.get(), TagLib::ID3v2::FrameFactory::instance(), true,
+                            TagLib::AudioProperties::Average);
     TagLib::ID3v2::Tag* tag = file.isValid() && file.hasID3v2Tag() ? file.ID3v2Tag(false) : nullptr;
     if (tag == nullptr) {
         logFailure("[QZTagLib _setMP3Artist:] - couldn't output file: ", _URL);
@@ -191,7 +252,12 @@ bool QZTagLib::_setMP3Artist(const std::string& artist) {
 }
 
 bool QZTagLib::_setM4AArtist(const std::string& artist) {
-    TagLib::MP4::File file(_URL.c_str(), true, TagLib::AudioProperties::Average);
+    const MediaStream stream(_URL, false);
+    if (!stream.get()) {
+        logFailure("[QZTagLib _setM4AArtist:] - couldn't output file: ", _URL);
+        return false;
+    }
+    TagLib::MP4::File file(stream.get(), true, TagLib::AudioProperties::Average);
     TagLib::MP4::Tag* tag = file.isValid() ? file.tag() : nullptr;
     if (tag == nullptr) {
         logFailure("[QZTagLib _setM4AArtist:] - couldn't output file: ", _URL);
@@ -214,7 +280,13 @@ bool QZTagLib::_readArtwork(Image& image) {
 }
 
 bool QZTagLib::_readMP3Artwork(Image& image) {
-    TagLib::MPEG::File file(_URL.c_str(), true, TagLib::AudioProperties::Average);
+    const MediaStream stream(_URL, true);
+    if (!stream.get()) {
+        foundation::log::write("[QZTagLib _readMP3Artwork:] - couldn't source file");
+        return false;
+    }
+    TagLib::MPEG::File file(stream.get(), TagLib::ID3v2::FrameFactory::instance(), true,
+                            TagLib::AudioProperties::Average);
     TagLib::ID3v2::Tag* tag = file.isValid() && file.hasID3v2Tag() ? file.ID3v2Tag(false) : nullptr;
     if (tag == nullptr) {
         foundation::log::write("[QZTagLib _readMP3Artwork:] - couldn't source file");
@@ -233,7 +305,12 @@ bool QZTagLib::_readMP3Artwork(Image& image) {
 }
 
 bool QZTagLib::_readM4AArtwork(Image& image) {
-    TagLib::MP4::File file(_URL.c_str(), true, TagLib::AudioProperties::Average);
+    const MediaStream stream(_URL, true);
+    if (!stream.get()) {
+        foundation::log::write("[QZTagLib _readM4AArtwork:] - couldn't input file");
+        return false;
+    }
+    TagLib::MP4::File file(stream.get(), true, TagLib::AudioProperties::Average);
     TagLib::MP4::Tag* tag = file.isValid() ? file.tag() : nullptr;
     if (tag == nullptr) {
         foundation::log::write("[QZTagLib _readM4AArtwork:] - couldn't input file");

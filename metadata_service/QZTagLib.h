@@ -5,12 +5,15 @@
 // and answers true when that was done.
 #include "metadata_service/Image.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
 class QZTagLib final {
 public:
     enum class MediaKind { mp3, mp4, unsupported };
+    // Cover images above this size are not read: the call answers NO.
+    static constexpr std::uint64_t kMaximumCoverImageSize = 32u << 20;
     // By the path's extension in any letter case: "mp3", or "m4a" and "mp4".
     [[nodiscard]] static MediaKind mediaKindOf(const std::filesystem::path& url);
     // "image/png" for bytes that start with the PNG signature, else

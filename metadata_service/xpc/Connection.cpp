@@ -6,11 +6,12 @@
 #include <exception>
 #include <string>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace xpc {
 
-Connection::Connection(int socket) : _socket(socket) {}
+Connection::Connection(int socket, double idleTimeout) : _socket(socket), _idleTimeout(idleTimeout) {}
 
 Connection::~Connection() {
     invalidate();
@@ -36,6 +37,13 @@ void Connection::invalidate() {
 }
 
 void Connection::_serve() {
+    // A peer that connects and sends nothing (or stops half-way) must not
+    // hold a thread for ever: reads and writes give up after the idle time.
+    timeval limit{};
+    limit.tv_sec = static_cast<time_t>(_idleTimeout);
+    limit.tv_usec = static_cast<suseconds_t>((_idleTimeout - static_cast<double>(limit.tv_sec)) * 1e6);
+    ::setsockopt(_socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    ::setsockopt(_socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     while (_serveOneRequest()) {
     }
     // The client sees the end at once, not when the listener gets round to

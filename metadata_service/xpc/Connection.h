@@ -13,8 +13,12 @@ namespace xpc {
 
 class Connection final {
 public:
+    // Seconds a client may stay silent (between calls, or inside one)
+    // before its connection is dropped.
+    static constexpr double kDefaultIdleTimeout = 30;
+
     // Takes ownership of the connected socket.
-    explicit Connection(int socket);
+    explicit Connection(int socket, double idleTimeout = kDefaultIdleTimeout);
     ~Connection();
 
     [[nodiscard]] int socket() const { return _socket; }
@@ -39,6 +43,7 @@ private:
     bool _serveOneRequest();
 
     int _socket;
+    double _idleTimeout;
     std::shared_ptr<KestroMetadataServiceProtocol> _exportedObject;
     std::thread _thread;
     std::atomic<bool> _finished{false};

@@ -26,7 +26,7 @@ std::shared_ptr<Listener> Listener::serviceListener(std::string_view serviceName
 
 Listener::Listener(int listeningSocket, std::optional<std::filesystem::path> boundPath)
     : _socket(listeningSocket), _wakeup(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-      _boundPath(std::move(boundPath)) {
+      _boundPath(std::move(boundPath)), _idleTimeout(Connection::kDefaultIdleTimeout) {
     if (_wakeup < 0) {
         throw foundation::Error(foundation::kPOSIXErrorDomain, errno,
                                 "Cannot create the listener's wake-up event.");
@@ -83,7 +83,13 @@ void Listener::_accept() {
         return;
     }
     _reapFinishedConnections();
-    auto connection = std::make_unique<Connection>(fd);
+    if (_connections.size() >= _maximumConnections) {
+        // Each connection has a thread: beyond the limit a client is turned
+        // away (its call answers NO) rather than the service running out.
+        ::close(fd);
+        return;
+    }
+    auto connection = std::make_unique<Connection>(fd, _idleTimeout);
     const auto delegate = _delegate.lock();
     try {
         if (delegate && delegate->shouldAcceptNewConnection(*this, *connection)) {

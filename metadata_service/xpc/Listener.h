@@ -1,6 +1,7 @@
 #pragma once
 // The stand-in for the XPC service listener: accepts connections on the
 // service's listening socket and asks its delegate whether to take each one.
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -34,6 +35,13 @@ public:
 
     void setDelegate(std::weak_ptr<ListenerDelegate> delegate) { _delegate = std::move(delegate); }
 
+    // Connections served at once; one more is closed at once.
+    static constexpr std::size_t kDefaultMaximumConnections = 16;
+    void setLimits(std::size_t maximumConnections, double idleTimeout) {
+        _maximumConnections = maximumConnections;
+        _idleTimeout = idleTimeout;
+    }
+
     // Serves on the calling thread until invalidate(); then ends every
     // connection and waits for calls in progress before it returns.
     void resume();
@@ -52,6 +60,8 @@ private:
     std::optional<std::filesystem::path> _boundPath;
     std::weak_ptr<ListenerDelegate> _delegate;
     std::vector<std::unique_ptr<Connection>> _connections;
+    std::size_t _maximumConnections = kDefaultMaximumConnections;
+    double _idleTimeout;
 };
 
 } // namespace xpc

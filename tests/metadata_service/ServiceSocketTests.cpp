@@ -4,6 +4,7 @@
 #include "metadata_service/KestroMetadataServiceProtocol.h"
 #include "metadata_service/ServiceDelegate.h"
 #include "metadata_service/client/KestroMetadataServiceClient.h"
+#include "metadata_service/xpc/Connection.h"
 #include "metadata_service/xpc/Listener.h"
 #include "metadata_service/xpc/ListeningSocket.h"
 #include "metadata_service/xpc/Message.h"
@@ -72,10 +73,13 @@ private:
 // on a thread of this process.
 class InProcessService {
 public:
-    explicit InProcessService(PeerCheck check = PeerCheck({}, PeerIdentity::system()))
+    explicit InProcessService(PeerCheck check = PeerCheck({}, PeerIdentity::system()),
+                              std::size_t maximumConnections = xpc::Listener::kDefaultMaximumConnections,
+                              double idleTimeout = xpc::Connection::kDefaultIdleTimeout)
         : _delegate(std::make_shared<ServiceDelegate>(std::move(check))),
           _listener(std::make_shared<xpc::Listener>(xpc::bindServiceSocket(socketPath()), socketPath())) {
         _listener->setDelegate(_delegate);
+        _listener->setLimits(maximumConnections, idleTimeout);
         _thread = std::thread([listener = _listener] { listener->resume(); });
     }
     ~InProcessService() {
@@ -158,6 +162,38 @@ TEST(ServiceSocket, BadRequestsAreAnsweredNoAndTheConnectionIsClosed) {
         EXPECT_EQ(xpc::readExactly(fd, &answer, 1), xpc::ReadStatus::endOfStream);
         close(fd);
     }
+}
+
+TEST(ServiceSocket, SilentPeersAreDroppedAndConnectionsAreBounded) {
+    InProcessService service(PeerCheck({}, PeerIdentity::system()), 2, 0.3);
+    const auto good = *xpc::encodeRequest({std::nullopt, std::nullopt, "/song.mp3"});
+    char answer = 0;
+
+    // Connected and silent, or silent half-way through a request: let go.
+    for (const std::string& sent : {std::string(), good.substr(0, 6)}) {
+        const int fd = connectTo(socketPath());
+        ASSERT_GE(fd, 0);
+        limitWaits(fd, 10);
+        (void)xpc::writeAll(fd, sent);
+        EXPECT_EQ(xpc::readExactly(fd, &answer, 1), xpc::ReadStatus::endOfStream);
+        close(fd);
+    }
+
+    // Two connections are served; a third while they last is closed at once.
+    const int first = connectTo(socketPath());
+    const int second = connectTo(socketPath());
+    ASSERT_TRUE(xpc::writeAll(first, good) && xpc::writeAll(second, good));
+    limitWaits(first, 10);
+    limitWaits(second, 10);
+    ASSERT_EQ(xpc::readExactly(first, &answer, 1), xpc::ReadStatus::complete);
+    ASSERT_EQ(xpc::readExactly(second, &answer, 1), xpc::ReadStatus::complete);
+    const int third = connectTo(socketPath());
+    limitWaits(third, 10);
+    (void)xpc::writeAll(third, good);
+    EXPECT_NE(xpc::readExactly(third, &answer, 1), xpc::ReadStatus::complete);
+    close(third);
+    close(first);
+    close(second);
 }
 
 TEST(ServiceSocket, APeerOfAnotherUserIsRefused) {

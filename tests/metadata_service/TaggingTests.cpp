@@ -10,6 +10,11 @@
 
 #include <taglib/attachedpictureframe.h>
 
+#include <chrono>
+#include <future>
+#include <sys/stat.h>
+#include <thread>
+
 using namespace metadata_fixtures;
 using Picture = TagLib::ID3v2::AttachedPictureFrame;
 
@@ -221,8 +226,11 @@ TEST_F(Tagging, PictureAndArtistAreBothWrittenInOneCall) {
 TEST_F(Tagging, ACoverImageThatCannotBeReadAnswersNoAndLeavesTheFileAlone) {
     fs::create_directories(folder / "a-folder.jpg");
     testsupport::writeFile(folder / "empty.jpg", "");
+    // A real JPEG start, then far more than any cover (sparse: no disk used).
+    testsupport::writeFile(folder / "huge.jpg", jpegBytes());
+    fs::resize_file(folder / "huge.jpg", QZTagLib::kMaximumCoverImageSize + 1);
     const std::vector<fs::path> unreadable = {folder / "missing.jpg", folder / "empty.jpg",
-                                              folder / "a-folder.jpg"};
+                                              folder / "a-folder.jpg", folder / "huge.jpg"};
     const MP3Picture existing{"image/png", Picture::FrontCover, "front", pngBytes("keep me")};
     for (const auto& cover : unreadable) {
         SCOPED_TRACE(cover.filename().string());
@@ -239,6 +247,26 @@ TEST_F(Tagging, ACoverImageThatCannotBeReadAnswersNoAndLeavesTheFileAlone) {
         EXPECT_EQ(testsupport::readFile(folder / "s.m4a"), m4aBefore);
     }
     EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(Tagging, OnlyRegularFilesAreOpenedAsTheMediaFile) {
+    // A FIFO would never be answered, /dev/zero read for ever.
+    ASSERT_EQ(::mkfifo((folder / "pipe.mp3").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder / "zero.mp3");
+    fs::create_symlink("/dev/zero", folder / "zero.m4a");
+    fs::create_directories(folder / "folder.m4a");
+    for (const auto& media :
+         {folder / "pipe.mp3", folder / "zero.mp3", folder / "zero.m4a", folder / "folder.m4a"}) {
+        SCOPED_TRACE(media.filename().string());
+        auto done = std::make_shared<std::promise<bool>>();
+        auto answer = done->get_future();
+        std::thread([done, media] {
+            KestroMetadataService().setArtist("Artist", std::nullopt, media,
+                                              [done](bool result) { done->set_value(result); });
+        }).detach();
+        ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "never answered";
+        EXPECT_FALSE(answer.get());
+    }
 }
 
 TEST_F(Tagging, AFailedPictureStepSkipsTheArtist) {
