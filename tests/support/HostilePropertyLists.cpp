@@ -13,8 +13,9 @@ void bigEndian(std::string& s, std::uint64_t v, int width) {
     }
 }
 
-// Objects in order (the first on top), offsets and references `width` bytes wide.
-std::string binaryPlist(const std::vector<std::string>& objects, int width) {
+} // namespace
+
+std::string binaryPlist(const std::vector<std::string>& objects, int refSize, int offsetSize) {
     std::string s = "bplist00";
     std::vector<std::uint64_t> offsets;
     for (const auto& o : objects) {
@@ -23,18 +24,17 @@ std::string binaryPlist(const std::vector<std::string>& objects, int width) {
     }
     const std::uint64_t table = s.size();
     for (auto o : offsets) {
-        bigEndian(s, o, width);
+        bigEndian(s, o, offsetSize);
     }
     s.append(6, '\0');
-    s.push_back(static_cast<char>(width));
-    s.push_back(static_cast<char>(width));
+    s.push_back(static_cast<char>(offsetSize));
+    s.push_back(static_cast<char>(refSize));
     bigEndian(s, objects.size(), 8);
     bigEndian(s, 0, 8);
     bigEndian(s, table, 8);
     return s;
 }
 
-// The marker of a container or string whose length follows as a 16-byte integer.
 std::string wideLength(unsigned marker, std::uint64_t length) {
     std::string s;
     s.push_back(static_cast<char>(marker | 0xF));
@@ -44,12 +44,10 @@ std::string wideLength(unsigned marker, std::uint64_t length) {
     return s;
 }
 
-} // namespace
-
 std::string binaryPlistWithNULKey() {
     return binaryPlist({std::string("\xD1\x01\x02", 3), wideLength(0x60, 2) + std::string("\0a\0\0", 4),
                         std::string("\x51x", 2)},
-                       1);
+                       1, 1);
 }
 
 std::string binaryPlistNestedTooDeeply() {
@@ -66,7 +64,7 @@ std::string binaryPlistNestedTooDeeply() {
         }
         objects.push_back(std::move(o));
     }
-    return binaryPlist(objects, 4);
+    return binaryPlist(objects, 4, 4);
 }
 
 } // namespace testsupport

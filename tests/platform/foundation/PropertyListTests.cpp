@@ -186,47 +186,13 @@ TEST(PropertyList, HostileBinaryInputFailsCleanly) {
 
 namespace {
 
-// A binary property list made of the given objects (object 0 on top), with
-// one-byte references and eight-byte offsets.
-std::string binaryPlist(const std::vector<std::string>& objects, int refSize = 1) {
-    auto bigEndian = [](std::string& s, std::uint64_t v, int width) {
-        for (int i = width - 1; i >= 0; --i) {
-            s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-        }
-    };
-    std::string s = "bplist00";
-    std::vector<std::uint64_t> offsets;
-    for (const auto& o : objects) {
-        offsets.push_back(s.size());
-        s += o;
-    }
-    const std::uint64_t table = s.size();
-    for (auto o : offsets) {
-        bigEndian(s, o, 8);
-    }
-    s.append(6, '\0');
-    s.push_back(8);
-    s.push_back(static_cast<char>(refSize));
-    bigEndian(s, objects.size(), 8);
-    bigEndian(s, 0, 8);
-    bigEndian(s, table, 8);
-    return s;
-}
+using testsupport::binaryPlist;
+using testsupport::wideLength;
 
 std::string bytes(std::initializer_list<int> list) {
     std::string s;
     for (int b : list) {
         s.push_back(static_cast<char>(b));
-    }
-    return s;
-}
-
-// A length or count written as a 16-byte integer, as the format allows.
-std::string wideLength(int marker, std::uint64_t length) {
-    std::string s = bytes({marker | 0xF, 0x14});
-    s.append(8, '\0');
-    for (int i = 7; i >= 0; --i) {
-        s.push_back(static_cast<char>((length >> (8 * i)) & 0xFF));
     }
     return s;
 }
