@@ -90,6 +90,13 @@ QZMainWindowContentView::QZMainWindowContentView(appkit::Rect frame) : appkit::V
     loadFromPasteboardButton->setImagePosition(appkit::ImagePosition::imageOnly);
     loadFromPasteboardButton->setBordered(false);
     loadFromPasteboardButton->setAccessibilityLabel(Localized("Add"));
+    downloadFolderPopUp = std::make_shared<appkit::PopUpButton>();
+    downloadFolderPopUp->setIdentifier("downloadFolder");
+    downloadFolderPopUp->setToolTip(Localized("Download Folder"));
+    downloadFolderPopUp->setAccessibilityLabel(Localized("Download Folder"));
+    downloadFolderPopUp->setFont(appkit::Font::systemFont(appkit::Font::smallSystemFontSize()));
+    downloadFolderCell = QZDownloadDestinationPopUpButtonCell::make();
+    downloadFolderCell->setControlView(downloadFolderPopUp);
     statisticsLabel = appkit::TextField::labelWithString({});
     statisticsLabel->setIdentifier("statistics");
     statisticsLabel->setAlignment(appkit::TextAlignment::center);
@@ -101,6 +108,7 @@ QZMainWindowContentView::QZMainWindowContentView(appkit::Rect frame) : appkit::V
     supportButton = makeBarButton("Support", "questionmark.circle", "support");
     for (const std::shared_ptr<appkit::View>& view :
          {std::static_pointer_cast<appkit::View>(loadFromPasteboardButton),
+          std::static_pointer_cast<appkit::View>(downloadFolderPopUp),
           std::static_pointer_cast<appkit::View>(statisticsLabel),
           std::static_pointer_cast<appkit::View>(historyButton),
           std::static_pointer_cast<appkit::View>(searchButton),
@@ -122,6 +130,7 @@ void QZMainWindowContentView::setFrame(appkit::Rect frame) {
 void QZMainWindowContentView::awakeFromNib() {
     gridLayout->awakeFromNib();
     canvas->awakeFromNib();
+    downloadFolderCell->awakeFromNib();
 }
 
 void QZMainWindowContentView::queueDidFinishSetUp() {
@@ -163,6 +172,11 @@ void QZMainWindowContentView::layout() {
 void QZMainWindowContentView::_layoutBarContent(appkit::Rect bounds) {
     const double y = (bounds.height() - kBarButtonSize) / 2;
     loadFromPasteboardButton->setFrame({kBarMargin, y, kBarButtonSize, kBarButtonSize});
+    const double popUpHeight = 22;
+    const double folderX = kBarMargin + kBarButtonSize + kBarMargin;
+    downloadFolderPopUp->setFrame(
+        {folderX, (bounds.height() - popUpHeight) / 2, kDownloadFolderWidth, popUpHeight});
+    const double leftEnd = folderX + kDownloadFolderWidth + kBarMargin;
     // Right to left from the bar's end: support, settings, search, history.
     double x = bounds.width() - kBarMargin;
     for (const auto& button : {supportButton, settingsButton, searchButton, historyButton}) {
@@ -170,8 +184,8 @@ void QZMainWindowContentView::_layoutBarContent(appkit::Rect bounds) {
         button->setFrame({x, y, kBarButtonSize, kBarButtonSize});
         x -= kBarButtonSpacing;
     }
-    // The statistics line is centred in the bar, clear of the buttons on both sides.
-    const double side = bounds.width() - x;
+    // The statistics line is centred in the bar, clear of the controls on both sides.
+    const double side = std::max(leftEnd, bounds.width() - x);
     const double labelHeight = 16;
     statisticsLabel->setFrame(
         {side, (bounds.height() - labelHeight) / 2, std::max(0.0, bounds.width() - 2 * side), labelHeight});

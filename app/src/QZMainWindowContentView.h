@@ -5,8 +5,8 @@
 // bottom bar (its content insets keep the tiles clear of both); the blurred
 // strip under the title bar, shown once the queue is scrolled; the loading
 // indicator hanging from the right end of the title bar; and the bottom bar
-// with the add button, the statistics line and the history, search, settings
-// and support buttons.
+// with the add button, the download folder's pop-up, the statistics line and
+// the history, search, settings and support buttons.
 //
 // There is no layout engine: layout() computes every frame from the view's
 // size and from the constants of the three constraints the queue controller
@@ -14,6 +14,7 @@
 // it runs on every resize and once more after set-up. On systems that float
 // the bottom bar in a glass view the glass takes the bar's place.
 #include "app/src/ui/main_window/QZCollectionView.h"
+#include "app/src/ui/main_window/table_view/QZDownloadDestinationPopUpButtonCell.h"
 #include "app/src/ui/open_links/QZDropZoneView.h"
 #include "app/src/ui/util/queue/QZQueueManagerBase.h"
 #include "interfaces/Hushmark/HMTooltipButton.h"
@@ -21,6 +22,7 @@
 
 #include "platform/appkit/Button.h"
 #include "platform/appkit/LayoutConstraint.h"
+#include "platform/appkit/PopUpButton.h"
 #include "platform/appkit/ProgressIndicator.h"
 #include "platform/appkit/ScrollView.h"
 #include "platform/appkit/TextField.h"
@@ -37,6 +39,7 @@ public:
     static constexpr double kBarMargin = 6;
     static constexpr double kBarButtonSpacing = 4;
     static constexpr double kLoadingIndicatorWidth = 200;
+    static constexpr double kDownloadFolderWidth = 160;
 
     explicit QZMainWindowContentView(appkit::Rect frame);
 
@@ -44,7 +47,7 @@ public:
     // Computes every frame for the current size.
     void layout();
     // The interface's own set-up once the outlets are connected: the grid
-    // layout and the drop zone wake.
+    // layout, the drop zone and the download folder's cell wake.
     void awakeFromNib();
     // After the queue controller's set-up: the frames follow the constraints
     // it changed, and the queue shows its first tile below the title bar.
@@ -63,6 +66,9 @@ public:
     std::shared_ptr<appkit::VisualEffectView> statusBarView;
     std::shared_ptr<appkit::View> statusBarContent;
     std::shared_ptr<HMTooltipButton> loadFromPasteboardButton;
+    // Where downloads go; its cell builds the menu and writes the preference.
+    std::shared_ptr<appkit::PopUpButton> downloadFolderPopUp;
+    std::shared_ptr<QZDownloadDestinationPopUpButtonCell> downloadFolderCell;
     std::shared_ptr<appkit::TextField> statisticsLabel;
     std::shared_ptr<appkit::Button> historyButton;
     std::shared_ptr<appkit::Button> searchButton;

@@ -1,8 +1,9 @@
 #include "app/src/terminal/TerminalFront.h"
 
-#include "app/src/terminal/TerminalOutput.h"
+#include "app/src/terminal/TerminalCommands.h"
 #include "app/src/terminal/TerminalDisplay.h"
 #include "app/src/terminal/TerminalInput.h"
+#include "app/src/terminal/TerminalOutput.h"
 #include "app/src/terminal/TerminalPresenter.h"
 #include "app/src/terminal/TerminalSignals.h"
 
@@ -68,6 +69,9 @@ std::shared_ptr<TerminalFront> TerminalFront::install(Options options) {
         if (!self || isBlank(line)) {
             return;
         }
+        if (self->_commands && self->_commands->handle(line)) {
+            return;
+        }
         if (self->_options.paste(line) == 0) {
             self->_options.write("No link found in that line.\n");
         }
@@ -97,6 +101,19 @@ std::shared_ptr<TerminalFront> TerminalFront::install(Options options) {
     front->_presenter = std::make_shared<TerminalPresenter>(
         TerminalPresenter::Options{.write = front->_options.write, .input = answers, .setEchoHidden = {}});
     app->setModalPresenter(front->_presenter);
+    if (answers) {
+        // The keys open menus, which ask where the presenter asks.
+        std::weak_ptr<TerminalPresenter> presenter = front->_presenter;
+        front->_commands = std::make_shared<TerminalCommands>(TerminalCommands::Options{
+            .ask = [presenter](const std::string& prompt) -> std::optional<std::string> {
+                auto p = presenter.lock();
+                return p ? p->ask(prompt) : std::nullopt;
+            },
+            .write = front->_options.write,
+            .mainMenu = {},
+            .downloaders = {},
+            .mainWindow = front->_options.mainWindow});
+    }
     if (front->_options.installsDisplay) {
         front->_display = std::make_shared<TerminalDisplay>();
         app->setDisplay(front->_display);
@@ -113,6 +130,9 @@ std::shared_ptr<TerminalFront> TerminalFront::install(Options options) {
         front->_options.write("Paste links and press Return to download them. Ctrl-C or Ctrl-D quits.\n");
     } else if (answers) {
         front->_options.write("Paste links and press Return to download them. Ctrl-C quits.\n");
+    }
+    if (answers) {
+        front->_options.write(TerminalCommands::kKeys);
     }
     return front;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The terminal front of the program, standing in for the window server: the
 // terminal display and presenter on the shared application, pasted lines from
-// standard input going to the paste command, and Ctrl-C, SIGTERM and the end
-// of input going to the quit sequence (the application asks its delegate; a
-// refused quit keeps everything running).
+// standard input going to the paste command (or, for a key of
+// TerminalCommands, opening a menu), and Ctrl-C, SIGTERM and the end of input
+// going to the quit sequence (the application asks its delegate; a refused
+// quit keeps everything running).
 //
 //   auto front = terminal::TerminalFront::install();
 //   ... run the application ...
@@ -20,6 +21,7 @@ class Window;
 
 namespace terminal {
 
+class TerminalCommands;
 class TerminalDisplay;
 class TerminalInput;
 class TerminalPresenter;
@@ -80,6 +82,8 @@ private:
     Options _options;
     std::shared_ptr<TerminalDisplay> _display;
     std::shared_ptr<TerminalPresenter> _presenter;
+    // The keys that open menus (while someone can answer).
+    std::shared_ptr<TerminalCommands> _commands;
     std::shared_ptr<TerminalInput> _input;
     // The controlling terminal, when standard input is not one.
     std::shared_ptr<TerminalInput> _terminalInput;

@@ -1,8 +1,10 @@
 #include "app/src/terminal/TerminalPresenter.h"
 
-#include "app/src/terminal/TerminalOutput.h"
 #include "app/src/terminal/TerminalInput.h"
+#include "app/src/terminal/TerminalMenu.h"
+#include "app/src/terminal/TerminalOutput.h"
 #include "app/src/terminal/TerminalText.h"
+#include "app/src/terminal/TerminalWindows.h"
 
 #include "platform/appkit/Alert.h"
 #include "platform/appkit/Application.h"
@@ -226,57 +228,29 @@ appkit::ModalResponse TerminalPresenter::runModalWindow(appkit::Window& window,
     if (session.isStopped()) {
         return session.response();
     }
+    if (canAsk()) {
+        return TerminalWindows::runModal(
+            window, session,
+            [this, &session](const std::string& prompt) {
+                return ask(prompt, [&session] { return session.isStopped(); });
+            },
+            _options.write);
+    }
     std::string text = "\n";
     if (!window.title().empty()) {
         text += "— " + printable(window.title()) + " —\n";
     }
     say(text + windowText(window));
-    if (canAsk()) {
-        (void)ask("Press Return to continue. ", [&] { return session.isStopped(); });
-    }
     return session.isStopped() ? session.response() : appkit::modalResponseStop;
 }
 
-std::shared_ptr<appkit::MenuItem> TerminalPresenter::popUpMenu(appkit::Menu& menu, appkit::View*,
+std::shared_ptr<appkit::MenuItem> TerminalPresenter::popUpMenu(appkit::Menu& menu, appkit::View* view,
                                                                appkit::Point) {
     if (!canAsk()) {
         return nullptr;
     }
-    std::vector<std::shared_ptr<appkit::MenuItem>> choices;
-    std::string text = "\n";
-    for (const auto& item : menu.displayedItems()) {
-        if (item->isSeparatorItem() || !item->isEnabled()) {
-            continue;
-        }
-        choices.push_back(item);
-        text += "  " + std::to_string(choices.size()) + ") " + printable(item->title()) +
-                (item->submenu() ? " ›" : "") + "\n";
-    }
-    if (choices.empty()) {
-        return nullptr;
-    }
-    say(text + "  0) Dismiss\n");
-    for (;;) {
-        auto line = ask("Choose 0-" + std::to_string(choices.size()) + " [0]: ");
-        std::string answer = trimmed(line.value_or(""));
-        if (answer.empty() || answer == "0") {
-            return nullptr;
-        }
-        if (answer.size() <= 3 && std::all_of(answer.begin(), answer.end(), ::isdigit)) {
-            std::size_t choice = std::stoul(answer);
-            if (choice >= 1 && choice <= choices.size()) {
-                auto item = choices[choice - 1];
-                if (auto submenu = item->submenu()) {
-                    submenu->prepareForDisplay();
-                    auto chosen = popUpMenu(*submenu, nullptr, {});
-                    submenu->didClose();
-                    return chosen;
-                }
-                return item;
-            }
-        }
-        say("Please type a number from 0 to " + std::to_string(choices.size()) + ".\n");
-    }
+    return TerminalMenu([this](const std::string& prompt) { return ask(prompt); }, _options.write)
+        .choose(menu, view ? view->accessibilityLabel() : std::string());
 }
 
 } // namespace terminal

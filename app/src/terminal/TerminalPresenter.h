@@ -52,9 +52,10 @@ public:
     std::shared_ptr<appkit::MenuItem> popUpMenu(appkit::Menu& menu, appkit::View* view,
                                                 appkit::Point location) override;
 
-private:
     // The next line typed, or none when there is no more input (or `giveUp`).
     std::optional<std::string> ask(const std::string& prompt, const std::function<bool()>& giveUp = {});
+
+private:
     // A number from 1 to `count`; none when input ended; `fallback` for Return alone.
     std::optional<int> askChoice(int count, int fallback);
     void say(const std::string& text);

@@ -205,14 +205,14 @@ TEST_F(TerminalTest, OnATerminalAlertsAreAnsweredByNumberAndReturnTakesTheFirstB
     EXPECT_EQ(presenter.runModalAlert(*quitAlert()), 1000);
 }
 
-TEST_F(TerminalTest, OnATerminalAModalWindowWaitsForReturnAndASheetAnswersLater) {
+TEST_F(TerminalTest, OnATerminalAModalWindowWaitsUntilClosedAndASheetAnswersLater) {
     FakeInput stdinPipe;
     auto input = TerminalInput::start(stdinPipe.readEnd(), {});
     bool typedYet = false;
-    // The person presses Return once the window is shown.
+    // The person presses Return (closing it) once the window is shown.
     auto write = [&](std::string_view bytes) {
         written += bytes;
-        if (bytes.find("Press Return to continue.") != std::string_view::npos) {
+        if (bytes.find("0) Close the window") != std::string_view::npos) {
             typedYet = true;
             stdinPipe.type("\n");
         }
@@ -224,7 +224,7 @@ TEST_F(TerminalTest, OnATerminalAModalWindowWaitsForReturnAndASheetAnswersLater)
     window->setTitle("Welcome to Kestro");
     EXPECT_EQ(appkit::Application::shared()->runModal(*window), appkit::modalResponseStop);
     EXPECT_TRUE(typedYet) << "the run waited for Return";
-    EXPECT_NE(written.find("Press Return to continue."), std::string::npos);
+    EXPECT_NE(written.find("— Welcome to Kestro —"), std::string::npos);
 
     auto parent = std::make_shared<appkit::Window>();
     std::optional<appkit::ModalResponse> answer;
