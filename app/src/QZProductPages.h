@@ -32,4 +32,9 @@ inline foundation::URL drmProtectedContent() {
     return *foundation::URL::make(std::string(kProductSite) + "/help/drm-protected-content/");
 }
 
+// The maker's article behind the solidarity flag of the Appearance pane.
+inline foundation::URL solidarityInformation() {
+    return *foundation::URL::make(std::string(kMakerSite) + "/let-there-be-peace/");
+}
+
 } // namespace QZProductPages

@@ -177,6 +177,20 @@ void HTTPDirectDownloader::_startJob() {
     controller->_worker().add(job);
 }
 
+void HTTPDirectDownloader::applySpeedLimit(std::optional<std::int64_t> bytesPerSecond) {
+    std::shared_ptr<QZDirectTransfer> job;
+    {
+        std::lock_guard lock(_mutex);
+        job = _job;
+    }
+    if (job) {
+        job->setMaxBytesPerSecond(bytesPerSecond);
+        if (auto c = _controller()) {
+            c->_worker().wakeUp();
+        }
+    }
+}
+
 void HTTPDirectDownloader::_cancelTransfer(bool keepPartialData) {
     const bool keep = keepPartialData || qzsettings::keepsFilesOfFailedDownloads();
     std::shared_ptr<QZDirectTransfer> job;

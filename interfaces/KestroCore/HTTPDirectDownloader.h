@@ -33,6 +33,9 @@ public:
     [[nodiscard]] bool hasCookieHeader() const;
     // Where the partial file is while the download is unfinished.
     [[nodiscard]] std::optional<std::filesystem::path> partialFilePath() const;
+    // A running transfer takes a changed speed limit (none: no limit) at
+    // once; later transfers read the setting when they start.
+    void applySpeedLimit(std::optional<std::int64_t> bytesPerSecond);
 
     // QZDirectTransfer::Sink
     void transferDidReceiveResponse(const QZDirectTransfer::Response& response) override;

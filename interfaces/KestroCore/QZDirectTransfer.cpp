@@ -76,6 +76,33 @@ void QZDirectTransfer::cancel(bool keepPartial) {
     requestCancel();
 }
 
+void QZDirectTransfer::setMaxBytesPerSecond(std::optional<std::int64_t> bytesPerSecond) {
+    _changedLimit.store(bytesPerSecond && *bytesPerSecond > 0 ? *bytesPerSecond : 0);
+}
+
+void QZDirectTransfer::applyChangedLimit() {
+    if (const std::int64_t limit = _changedLimit.exchange(kNoChange); limit != kNoChange) {
+        _request.maxBytesPerSecond = limit > 0 ? std::optional<std::int64_t>(limit) : std::nullopt;
+        _pacer.setLimit(_request.maxBytesPerSecond);
+    }
+}
+
+long QZDirectTransfer::service(CURL* easy) {
+    applyChangedLimit();
+    if (!_pausedUntil) {
+        return -1;
+    }
+    const auto now = foundation::monotonicNow();
+    // A cancel is only seen in libcurl's callbacks, which a paused transfer
+    // does not get.
+    if (now >= *_pausedUntil || isCancelRequested() || !_pacer.isLimited()) {
+        _pausedUntil.reset();
+        curl_easy_pause(easy, CURLPAUSE_CONT);
+        return -1;
+    }
+    return static_cast<long>(std::chrono::ceil<std::chrono::milliseconds>(*_pausedUntil - now).count());
+}
+
 void QZDirectTransfer::closeFile() {
     if (_fd >= 0) {
         ::close(_fd);
@@ -156,18 +183,16 @@ bool QZDirectTransfer::configure(CURL* easy) {
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &QZDirectTransfer::progressCallback);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    applyChangedLimit();
     long bufferSize = 512L * 1024L;
     if (_request.maxBytesPerSecond && *_request.maxBytesPerSecond > 0) {
-        // libcurl measures its limit after reading; small reads keep the
-        // first burst small when the data is there faster than allowed.
+        // Reads no larger than the limiter's allowance keep each pause short.
         bufferSize =
             static_cast<long>(std::clamp<std::int64_t>(*_request.maxBytesPerSecond / 20, 1024, bufferSize));
     }
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, bufferSize);
-    if (_request.maxBytesPerSecond && *_request.maxBytesPerSecond > 0) {
-        curl_easy_setopt(easy, CURLOPT_MAX_RECV_SPEED_LARGE,
-                         static_cast<curl_off_t>(*_request.maxBytesPerSecond));
-    }
+    _pacer.setLimit(_request.maxBytesPerSecond);
+    _pausedUntil.reset();
     _lastReport = -1;
     return true;
 }
@@ -272,6 +297,12 @@ size_t QZDirectTransfer::writeCallback(char* data, size_t size, size_t count, vo
         t->_mode = Mode::protocolError;
         t->_errorText = "The server sent more data than the length it announced.";
         return 0;
+    }
+    t->applyChangedLimit();
+    if (const auto now = foundation::monotonicNow(); !t->_pacer.take(n, now)) {
+        // libcurl keeps the data and hands it over again once resumed.
+        t->_pausedUntil = t->_pacer.readyAt(n, now);
+        return CURL_WRITEFUNC_PAUSE;
     }
     size_t done = 0;
     while (done < n) {

@@ -8,6 +8,7 @@
 // without ever replacing a file, and syncs the folder. Engine-private.
 #include "interfaces/KestroCore/QZError.h"
 #include "interfaces/KestroCore/QZHTTPSupport.h"
+#include "interfaces/KestroCore/QZRateLimiter.h"
 #include "interfaces/KestroCore/QZTransferWorker.h"
 #include "platform/foundation/URL.h"
 
@@ -72,11 +73,15 @@ public:
 
     // Any thread: ends the transfer; the partial file stays when `keepPartial`.
     void cancel(bool keepPartial);
+    // Any thread: the transfer keeps to this limit from its next data on
+    // (none lifts it).
+    void setMaxBytesPerSecond(std::optional<std::int64_t> bytesPerSecond);
 
     bool configure(CURL* easy) override;
     bool finished(CURL* easy, CURLcode result) override;
     [[nodiscard]] double runAgainDelay() const override { return _againDelay; }
     void abandoned() override;
+    long service(CURL* easy) override;
 
     // Seconds before retry `n` (1, 2, ...) of attempts that brought nothing new.
     [[nodiscard]] static double backOff(int n);
@@ -115,6 +120,9 @@ private:
     Request _request;
     std::weak_ptr<Sink> _sink;
     std::atomic<bool> _keepPartialOnCancel{true};
+    // A changed limit waiting for the worker (0: none; kNoChange: nothing new).
+    static constexpr std::int64_t kNoChange = -1;
+    std::atomic<std::int64_t> _changedLimit{kNoChange};
 
     // Worker thread only.
     foundation::URL _current;
@@ -139,4 +147,10 @@ private:
     std::string _contentType;
     curl_off_t _lastReport = -1;
     bool _ended = false;
+    // The speed limit is kept here rather than by libcurl, whose limit
+    // follows the speed of the last seconds and lets short transfers and the
+    // first seconds of long ones through at full speed.
+    QZRateLimiter _pacer;
+    std::optional<QZRateLimiter::TimePoint> _pausedUntil;
+    void applyChangedLimit();
 };

@@ -2,6 +2,7 @@
 
 #include "interfaces/KestroCore/CustomIntegration.h"
 #include "interfaces/KestroCore/HTTPDirectDownloader.h"
+#include "interfaces/KestroCore/KestroCorePreferences.h"
 #include "interfaces/KestroCore/QZCompletedDownloadsController.h"
 #include "interfaces/KestroCore/QZCookieStore.h"
 #include "interfaces/KestroCore/QZEngineSettings.h"
@@ -76,8 +77,17 @@ QZDownloadsController::QZDownloadsController(Configuration configuration)
 
 void QZDownloadsController::_setUp() {
     std::weak_ptr<QZDownloadsController> weak = weak_from_this();
+    qzsettings::refreshProxy();
     _preferenceSubscription =
         QZPreferences::shared()->changeObservation().subscribe([weak](const QZPreferences::Key& key) {
+            if (key == QZPrefs::proxy.key()) {
+                qzsettings::refreshProxy();
+            }
+            if (key == QZPrefs::downloadThrottle.key()) {
+                if (auto self = weak.lock()) {
+                    self->_applySpeedLimit();
+                }
+            }
             if (!qzsettings::affectsScheduling(key)) {
                 return;
             }
@@ -85,6 +95,15 @@ void QZDownloadsController::_setUp() {
                 self->_scheduleSoon();
             }
         });
+}
+
+void QZDownloadsController::_applySpeedLimit() {
+    const auto limit = qzsettings::throttleBytesPerSecond();
+    for (const auto& downloader : downloaders()) {
+        if (auto direct = std::dynamic_pointer_cast<HTTPDirectDownloader>(downloader)) {
+            direct->applySpeedLimit(limit);
+        }
+    }
 }
 
 QZDownloadsController::~QZDownloadsController() {

@@ -146,6 +146,8 @@ private:
     friend class HTTPDirectDownloader;
     explicit QZDownloadsController(Configuration configuration);
     void _setUp();
+    // Hands a changed speed limit to the running transfers.
+    void _applySpeedLimit();
 
     // From the downloaders (any thread).
     void _downloaderRequestsStart(const std::shared_ptr<QZDownloader>& downloader);

@@ -2,6 +2,7 @@
 
 #include "interfaces/KestroCore/KestroCorePreferences.h"
 
+#include <mutex>
 #include <system_error>
 
 namespace qzsettings {
@@ -59,6 +60,42 @@ int postprocessingPreference() {
 
 int audioFormatPreference() {
     return static_cast<int>(QZPrefs::audioFormatPreference.get());
+}
+
+namespace {
+
+std::mutex& proxyMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::optional<ProxySettings>& currentProxy() {
+    static std::optional<ProxySettings> proxy;
+    return proxy;
+}
+
+} // namespace
+
+std::optional<ProxySettings> proxy() {
+    std::lock_guard lock(proxyMutex());
+    return currentProxy();
+}
+
+void refreshProxy() {
+    std::optional<ProxySettings> settings;
+    if (const auto stored = QZPrefs::proxy.get()) {
+        // A record the engine cannot use (an unknown kind, no host, a port
+        // out of range) means direct connections, not a broken proxy.
+        if (auto url = stored->proxyURLString()) {
+            settings = ProxySettings{*url, std::nullopt, std::nullopt};
+            if (stored->credentials) {
+                settings->user = stored->credentials->user;
+                settings->password = stored->credentials->password;
+            }
+        }
+    }
+    std::lock_guard lock(proxyMutex());
+    currentProxy() = std::move(settings);
 }
 
 bool affectsScheduling(const std::string& key) {

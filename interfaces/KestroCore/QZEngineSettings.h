@@ -25,6 +25,21 @@ namespace qzsettings {
 // 0 M4A, 1 MP3, anything else keeps the source's audio format.
 [[nodiscard]] int audioFormatPreference();
 
+// The proxy every connection of the engine goes through, as libcurl takes
+// it; none to connect directly (libcurl then follows the environment's
+// proxy variables, as other programs do).
+struct ProxySettings {
+    std::string url; // "http://host:port" or "socks5h://host:port"
+    std::optional<std::string> user;
+    std::optional<std::string> password;
+};
+// Any thread: the proxy as last read from the preferences by refreshProxy().
+[[nodiscard]] std::optional<ProxySettings> proxy();
+// Main thread: reads the proxy preference again; the queue calls it when it
+// is made and whenever the preference changes, so connections opened from
+// then on use the new proxy.
+void refreshProxy();
+
 // Whether a changed preference key is one the scheduler depends on.
 [[nodiscard]] bool affectsScheduling(const std::string& key);
 

@@ -1,5 +1,6 @@
 #include "interfaces/KestroCore/QZHTTPSupport.h"
 
+#include "interfaces/KestroCore/QZEngineSettings.h"
 #include "interfaces/KestroCore/QZTransferWorker.h"
 
 #include <algorithm>
@@ -58,6 +59,13 @@ void applyCommonOptions(CURL* easy) {
     // A peer that sends nothing for a minute is treated as gone.
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, 60L);
+    if (const auto proxy = qzsettings::proxy()) {
+        curl_easy_setopt(easy, CURLOPT_PROXY, proxy->url.c_str());
+        if (proxy->user) {
+            curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, proxy->user->c_str());
+            curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, proxy->password.value_or("").c_str());
+        }
+    }
 }
 
 bool isHTTPScheme(const foundation::URL& url) {

@@ -20,7 +20,8 @@ inline constexpr int kMaxRedirects = 10;
 inline constexpr const char* kUserAgent = "Kestro/1.0";
 
 // Only http and https, TLS peers verified, libcurl's own redirect following
-// off (the caller follows redirects hop by hop).
+// off (the caller follows redirects hop by hop), through the proxy of the
+// settings when one is set (qzsettings::proxy()).
 void applyCommonOptions(CURL* easy);
 
 [[nodiscard]] bool isHTTPScheme(const foundation::URL& url);

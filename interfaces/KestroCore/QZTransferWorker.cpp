@@ -2,6 +2,7 @@
 
 #include "platform/foundation/RunLoop.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -119,8 +120,15 @@ void QZTransferWorker::run() {
         _active.store(running.size());
 
         // Wakes for socket activity, for add()/wakeUp(), and at least once a
-        // second so progress callbacks (and with them cancel requests) run.
-        curl_multi_poll(_multi, nullptr, 0, running.empty() ? 1000 : 200, nullptr);
+        // second so progress callbacks (and with them cancel requests) run;
+        // sooner when a job paused for a while asks for it.
+        long timeout = running.empty() ? 1000 : 200;
+        for (auto& [easy, job] : running) {
+            if (const long wish = job->service(easy); wish >= 0) {
+                timeout = std::min(timeout, wish);
+            }
+        }
+        curl_multi_poll(_multi, nullptr, 0, static_cast<int>(timeout), nullptr);
     }
 
     for (auto& [easy, job] : running) {

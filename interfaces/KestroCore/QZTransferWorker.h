@@ -30,6 +30,10 @@ public:
     [[nodiscard]] virtual double runAgainDelay() const { return 0; }
     // Worker thread: the worker shuts down while the job still runs.
     virtual void abandoned() = 0;
+    // Worker thread, at every turn of the loop while the job runs: a job that
+    // paused its transfer may go on. Answers how many milliseconds it wants
+    // to wait at most before the next turn; -1 when it does not mind.
+    virtual long service(CURL* /*easy*/) { return -1; }
 
     // Any thread: asks the transfer to end soon; libcurl's next callback
     // aborts it and finished() sees the result.

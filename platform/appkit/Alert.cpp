@@ -129,4 +129,9 @@ void Alert::beginSheetModal(Window& parent, std::function<void(ModalResponse)> c
     Application::shared()->modalPresenter().beginAlertSheet(*this, parent, std::move(done));
 }
 
+bool Alert::pressHelpButton() {
+    auto delegate = _delegate.lock();
+    return _showsHelp && delegate && delegate->alertShowHelp(*this);
+}
+
 } // namespace appkit

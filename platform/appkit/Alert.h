@@ -29,6 +29,16 @@ class Window;
 
 enum class AlertStyle { warning = 0, informational = 1, critical = 2 };
 
+class Alert;
+
+// Asked when the person presses the help button of an alert that shows one.
+class AlertDelegate {
+public:
+    virtual ~AlertDelegate() = default;
+    // alertShowHelp(_:): true when the delegate showed the help.
+    virtual bool alertShowHelp(Alert&) { return false; }
+};
+
 class Alert : public std::enable_shared_from_this<Alert> {
 public:
     // The platform's title of the suppression check box.
@@ -80,6 +90,12 @@ public:
 
     [[nodiscard]] bool showsHelp() const { return _showsHelp; }
     void setShowsHelp(bool shows) { _showsHelp = shows; }
+    // Delegate (weak).
+    [[nodiscard]] std::shared_ptr<AlertDelegate> delegate() const { return _delegate.lock(); }
+    void setDelegate(std::weak_ptr<AlertDelegate> delegate) { _delegate = std::move(delegate); }
+    // The help button was pressed: asks the delegate. False when the alert
+    // shows no help button or nobody showed the help; the alert stays up.
+    bool pressHelpButton();
 
     ModalResponse runModal();
     // The alert (kept alive until it is answered when it is held by a
@@ -102,6 +118,7 @@ private:
     std::shared_ptr<Button> _suppressionButton;
     std::shared_ptr<View> _accessoryView;
     bool _showsHelp = false;
+    std::weak_ptr<AlertDelegate> _delegate;
     std::shared_ptr<Panel> _window;
 };
 

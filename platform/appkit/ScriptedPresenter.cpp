@@ -24,6 +24,11 @@ ScriptedPresenter::Rule& ScriptedPresenter::Rule::typing(std::string text) {
     return *this;
 }
 
+ScriptedPresenter::Rule& ScriptedPresenter::Rule::pressingHelp() {
+    _pressHelp = true;
+    return *this;
+}
+
 ScriptedPresenter::Rule& ScriptedPresenter::Rule::times(int count) {
     _remaining = count;
     return *this;
@@ -104,6 +109,12 @@ ModalResponse ScriptedPresenter::apply(Alert& alert, Rule* rule, Presentation& r
     if (!alert.buttonForResponse(response)) {
         throw std::logic_error("alert \"" + alert.messageText() + "\" has no button answering " +
                                std::to_string(response));
+    }
+    if (rule && rule->_pressHelp) {
+        if (!alert.showsHelp()) {
+            throw std::logic_error("alert \"" + alert.messageText() + "\" shows no help button");
+        }
+        alert.pressHelpButton();
     }
     if (rule && rule->_suppression) {
         if (!alert.showsSuppressionButton()) {

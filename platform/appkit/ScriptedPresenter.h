@@ -53,6 +53,8 @@ public:
         Rule& checkingSuppression(bool checked = true);
         // Types `text` into the accessory text field before answering.
         Rule& typing(std::string text);
+        // Presses the help button before answering.
+        Rule& pressingHelp();
         // Answers only the next `count` matching alerts.
         Rule& times(int count);
         // Alert sheets stay open until answerHeldSheet() (modal alerts ignore it).
@@ -68,6 +70,7 @@ public:
         std::optional<std::string> _text;
         int _remaining = -1;
         bool _hold = false;
+        bool _pressHelp = false;
     };
 
     ScriptedPresenter() = default;

@@ -322,6 +322,45 @@ FileAttributes FileManager::attributesOfItem(const fs::path& path) const {
     return attributes;
 }
 
+std::vector<std::string> FileManager::extendedAttributeNames(const fs::path& path) const {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        ssize_t size = ::listxattr(path.c_str(), nullptr, 0);
+        if (size < 0) {
+            if (errno == ENOTSUP) {
+                return {};
+            }
+            throw posixError("Could not list the attributes of", path);
+        }
+        std::string list(static_cast<std::size_t>(size), '\0');
+        ssize_t read = size == 0 ? 0 : ::listxattr(path.c_str(), list.data(), list.size());
+        if (read < 0) {
+            if (errno == ERANGE) { // it grew in between; ask again
+                continue;
+            }
+            throw posixError("Could not list the attributes of", path);
+        }
+        list.resize(static_cast<std::size_t>(read));
+        std::vector<std::string> names;
+        for (std::size_t start = 0; start < list.size();) {
+            std::size_t end = list.find('\0', start);
+            if (end == std::string::npos) {
+                end = list.size();
+            }
+            std::string name = list.substr(start, end - start);
+            if (name.rfind("user.", 0) == 0) {
+                name.erase(0, 5);
+            }
+            if (!name.empty()) {
+                names.push_back(std::move(name));
+            }
+            start = end + 1;
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    throw posixError(ERANGE, "Could not list the attributes of", path);
+}
+
 std::optional<Data> FileManager::extendedAttribute(const fs::path& path, const std::string& name) const {
     std::string key = xattrName(name);
     for (int attempt = 0; attempt < 4; ++attempt) {

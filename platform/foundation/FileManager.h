@@ -38,6 +38,11 @@ public:
     [[nodiscard]] FileAttributes attributesOfItem(const fs::path& path) const;
     [[nodiscard]] std::optional<Data> extendedAttribute(const fs::path& path, const std::string& name) const;
     void setExtendedAttribute(const fs::path& path, const std::string& name, const Data& value) const;
+    // The names of the item's extended attributes, sorted; those of the
+    // user namespace without their "user." prefix (as extendedAttribute()
+    // takes them). Empty where the file system keeps none; throws when the
+    // item cannot be examined.
+    [[nodiscard]] std::vector<std::string> extendedAttributeNames(const fs::path& path) const;
     [[nodiscard]] fs::path resolvingSymlinks(const fs::path& path) const;
 
     [[nodiscard]] std::optional<Data> contents(const fs::path& path) const;
