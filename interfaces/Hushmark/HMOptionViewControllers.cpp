@@ -29,9 +29,10 @@ std::shared_ptr<appkit::TextField> HMInformationLabelOptionViewController::label
 
 void HMInformationLabelOptionViewController::loadView() {
     const double width = std::min(kOptionWidth, _style.maximumWidth.value_or(kOptionWidth));
-    auto font = _style.bold
-                    ? appkit::Font::boldSystemFont(_style.fontSize.value_or(appkit::Font::smallSystemFontSize()))
-                    : appkit::Font::systemFont(_style.fontSize.value_or(appkit::Font::smallSystemFontSize()));
+    auto font =
+        _style.bold
+            ? appkit::Font::boldSystemFont(_style.fontSize.value_or(appkit::Font::smallSystemFontSize()))
+            : appkit::Font::systemFont(_style.fontSize.value_or(appkit::Font::smallSystemFontSize()));
     const double lines = std::max(1.0, std::ceil(font.widthOf(_label) / width));
     _field = appkit::TextField::labelWithString(_label);
     _field->setFont(font);
@@ -46,8 +47,8 @@ void HMSpacingOptionViewController::loadView() {
 }
 
 HMBooleanOptionViewController::HMBooleanOptionViewController(std::string nibName, std::string name,
-                                                             QZPreferenceProperty<bool>& value, bool reverseLogic,
-                                                             VisibilityRule visibility)
+                                                             QZPreferenceProperty<bool>& value,
+                                                             bool reverseLogic, VisibilityRule visibility)
     : HMOptionBaseViewController(std::move(visibility)), _nibName(std::move(nibName)), _name(std::move(name)),
       _value(value), _reverseLogic(reverseLogic) {}
 
@@ -87,7 +88,8 @@ void HMBooleanOptionViewController::toggleValue() {
 }
 
 void HMOptionsBaseViewController::populateStackView(
-    appkit::StackView& stackView, const std::vector<std::shared_ptr<HMOptionBaseViewController>>& controllers) {
+    appkit::StackView& stackView,
+    const std::vector<std::shared_ptr<HMOptionBaseViewController>>& controllers) {
     std::vector<std::shared_ptr<appkit::View>> views;
     views.reserve(controllers.size());
     for (const auto& controller : controllers) {

@@ -10,7 +10,8 @@
 //     std::vector<std::shared_ptr<HMOptionBaseViewController>> options = {
 //         std::make_shared<HMInformationLabelOptionViewController>("Explains the switch below."),
 //         std::make_shared<HMSpacingOptionViewController>(8),
-//         std::make_shared<HMBooleanOptionViewController>("HMBooleanOptionViewController", "Write Cover Image",
+//         std::make_shared<HMBooleanOptionViewController>("HMBooleanOptionViewController", "Write Cover
+//         Image",
 //                                                         QZPrefs::writeCoverImage),
 //     };
 //     HMOptionsBaseViewController::populateStackView(*stack, options);
@@ -46,7 +47,8 @@ public:
     std::function<void()> valueChangeObservation;
 
 protected:
-    explicit HMOptionBaseViewController(VisibilityRule visibility = {}) : _visibility(std::move(visibility)) {}
+    explicit HMOptionBaseViewController(VisibilityRule visibility = {})
+        : _visibility(std::move(visibility)) {}
     void valueDidChange() const {
         if (valueChangeObservation) {
             valueChangeObservation();
@@ -126,6 +128,7 @@ class HMOptionsBaseViewController {
 public:
     // populateStackView(_:with:): the controllers' views become the stack's
     // arranged views, in order (views of an earlier call are taken out).
-    static void populateStackView(appkit::StackView& stackView,
-                                  const std::vector<std::shared_ptr<HMOptionBaseViewController>>& controllers);
+    static void
+    populateStackView(appkit::StackView& stackView,
+                      const std::vector<std::shared_ptr<HMOptionBaseViewController>>& controllers);
 };

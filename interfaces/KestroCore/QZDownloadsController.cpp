@@ -608,7 +608,7 @@ void QZDownloadsController::_noteProgressContribution(const QZDownloader& downlo
     const bool counts = inQueue && downloader.state() != QZDownloader::State::finished;
     double fraction = counts ? downloader.progress().fraction : 0.0;
     if (!std::isfinite(fraction)) {
-        fraction = 0.0;  // one NaN would poison the running sum for good
+        fraction = 0.0; // one NaN would poison the running sum for good
     }
     std::lock_guard lock(_totalsMutex);
     if (auto it = _progressContributions.find(&downloader); it != _progressContributions.end()) {
@@ -620,7 +620,7 @@ void QZDownloadsController::_noteProgressContribution(const QZDownloader& downlo
         _progressSum += fraction;
     }
     if (_progressContributions.empty()) {
-        _progressSum = 0;  // drops rounding left over from the additions
+        _progressSum = 0; // drops rounding left over from the additions
     }
 }
 

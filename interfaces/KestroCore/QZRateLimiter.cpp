@@ -35,6 +35,7 @@ QZRateLimiter::TimePoint QZRateLimiter::readyAt(std::size_t bytes, TimePoint now
     }
     const TimePoint start = _start.value_or(now);
     const double seconds = (_taken + static_cast<double>(bytes) - allowance()) / static_cast<double>(_limit);
-    const auto ready = start + std::chrono::duration_cast<TimePoint::duration>(std::chrono::duration<double>(seconds));
+    // Rounded up: a chunk is never offered again before it fits.
+    const auto ready = start + std::chrono::ceil<TimePoint::duration>(std::chrono::duration<double>(seconds));
     return std::max(ready, now);
 }

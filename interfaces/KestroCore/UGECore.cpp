@@ -33,7 +33,8 @@ void UGECore::resetSharedForTesting() {
     sharedSlot().reset();
 }
 
-UGECore::UGECore() : _history(foundation::folders::applicationSupport() / "Kestro" / "GuidedExtractionHistory.json") {}
+UGECore::UGECore()
+    : _history(foundation::folders::applicationSupport() / "Kestro" / "GuidedExtractionHistory.json") {}
 
 UGECore::HistoryController::HistoryController(std::filesystem::path file) : _file(std::move(file)) {}
 
@@ -75,7 +76,7 @@ void UGECore::HistoryController::add(HistoryItem item) {
 }
 
 std::vector<UGECore::HistoryItem> UGECore::HistoryController::search(const std::string& text,
-                                                                    std::size_t maxCount) {
+                                                                     std::size_t maxCount) {
     load();
     const std::string needle = lowercased(text);
     std::vector<HistoryItem> found;
@@ -100,7 +101,8 @@ void UGECore::HistoryController::save() {
     try {
         std::error_code ec;
         std::filesystem::create_directories(_file.parent_path(), ec);
-        foundation::FileManager::defaultManager().writeAtomically(_file, foundation::serializeJSON(json), 0600);
+        foundation::FileManager::defaultManager().writeAtomically(_file, foundation::serializeJSON(json),
+                                                                  0600);
     } catch (const foundation::Error& error) {
         QZLog("The guided-extraction history could not be saved: " + error.description);
     }

@@ -41,20 +41,20 @@ std::shared_ptr<OwnerAuthenticator> OwnerAuthenticator::installed() {
 
 void LAContext::evaluatePolicy(LAPolicy policy, std::string localizedReason, Reply reply) {
     auto authenticator = OwnerAuthenticator::installed();
-    foundation::DispatchQueue::global().async(
-        [authenticator, policy, reason = std::move(localizedReason), reply = std::move(reply)] {
-            OwnerAuthenticator::Answer answer;
-            if (policy != LAPolicy::deviceOwnerAuthentication) {
-                answer.error = makeError(LAError::passcodeNotSet, "Biometric authentication is not available.");
-            } else {
-                answer = authenticator->authenticate(reason);
-            }
-            // Fail closed: a refusal without an error still is a refusal.
-            if (!answer.success && !answer.error) {
-                answer.error = makeError(LAError::authenticationFailed, "Authentication failed.");
-            }
-            reply(answer.success, answer.success ? std::nullopt : answer.error);
-        });
+    foundation::DispatchQueue::global().async([authenticator, policy, reason = std::move(localizedReason),
+                                               reply = std::move(reply)] {
+        OwnerAuthenticator::Answer answer;
+        if (policy != LAPolicy::deviceOwnerAuthentication) {
+            answer.error = makeError(LAError::passcodeNotSet, "Biometric authentication is not available.");
+        } else {
+            answer = authenticator->authenticate(reason);
+        }
+        // Fail closed: a refusal without an error still is a refusal.
+        if (!answer.success && !answer.error) {
+            answer.error = makeError(LAError::authenticationFailed, "Authentication failed.");
+        }
+        reply(answer.success, answer.success ? std::nullopt : answer.error);
+    });
 }
 
 } // namespace localauthentication

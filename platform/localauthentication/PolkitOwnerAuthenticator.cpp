@@ -42,7 +42,7 @@ std::vector<std::string> PolkitOwnerAuthenticator::arguments() {
 }
 
 OwnerAuthenticator::Answer PolkitOwnerAuthenticator::answerForExitStatus(int status,
-                                                                          const std::string& diagnostic) {
+                                                                         const std::string& diagnostic) {
     switch (status) {
     case 0:
         return {true, std::nullopt};
@@ -61,7 +61,8 @@ OwnerAuthenticator::Answer PolkitOwnerAuthenticator::answerForExitStatus(int sta
 }
 
 OwnerAuthenticator::Answer PolkitOwnerAuthenticator::authenticate(const std::string&) {
-    auto program = _pkcheck ? std::optional<std::filesystem::path>(*_pkcheck) : foundation::findExecutable("pkcheck");
+    auto program =
+        _pkcheck ? std::optional<std::filesystem::path>(*_pkcheck) : foundation::findExecutable("pkcheck");
     if (!program) {
         return {false, makeError(LAError::passcodeNotSet,
                                  "Authentication is not available: polkit (pkcheck) is not installed.")};
@@ -80,7 +81,8 @@ OwnerAuthenticator::Answer PolkitOwnerAuthenticator::authenticate(const std::str
         }
         return answerForExitStatus(result.terminationStatus, diagnostic);
     } catch (const foundation::Error& error) {
-        return {false, makeError(LAError::passcodeNotSet, "Authentication is not available: " + error.description)};
+        return {false,
+                makeError(LAError::passcodeNotSet, "Authentication is not available: " + error.description)};
     }
 }
 

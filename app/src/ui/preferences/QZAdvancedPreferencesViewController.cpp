@@ -54,8 +54,9 @@ void QZAdvancedPreferencesViewController::loadView() {
         layout.add(box);
         return box;
     };
-    _automatedModeButton = checkbox(Localized("Run in automated mode (never ask, skip what needs a person)"),
-                                    "_automatedModeButton", "toggleAutomatedMode:", &Self::toggleAutomatedMode);
+    _automatedModeButton =
+        checkbox(Localized("Run in automated mode (never ask, skip what needs a person)"),
+                 "_automatedModeButton", "toggleAutomatedMode:", &Self::toggleAutomatedMode);
     _chunkedDownloadsEnabledButton =
         checkbox(Localized("Download in several chunks at once"), "_chunkedDownloadsEnabledButton",
                  "toggleChunkedDownloadsEnabled:", &Self::toggleChunkedDownloadsEnabled);
@@ -65,7 +66,8 @@ void QZAdvancedPreferencesViewController::loadView() {
 
     auto forced = std::make_shared<appkit::PopUpButton>();
     forced->setIdentifier("_forcedPostprocessingPopUpButton");
-    forced->addItems({Localized("Automatic"), Localized("Never post-process"), Localized("Always re-encode")});
+    forced->addItems(
+        {Localized("Automatic"), Localized("Never post-process"), Localized("Always re-encode")});
     forced->setFrame({0, 0, 200, 26});
     forced->setTargetAction(self, "forcedPostprocessingDidChange:", &Self::forcedPostprocessingDidChange);
     auto forcedLabel = appkit::TextField::labelWithString(Localized("HLS and DASH post-processing:"));
@@ -76,16 +78,16 @@ void QZAdvancedPreferencesViewController::loadView() {
     _useTSContainerForLiveStreamsButton =
         checkbox(Localized("Record live streams into a TS container"), "_useTSContainerForLiveStreamsButton",
                  "toggleUsesTSContainer:", &Self::toggleUsesTSContainer);
-    _interruptLiveStreamsOnLowDiskSpaceButton =
-        checkbox(Localized("Stop live streams when the disk is almost full"),
-                 "_interruptLiveStreamsOnLowDiskSpaceButton", "toggleInterruptLiveDownloadsOnLowDiskSpace:",
-                 &Self::toggleInterruptLiveDownloadsOnLowDiskSpace);
+    _interruptLiveStreamsOnLowDiskSpaceButton = checkbox(
+        Localized("Stop live streams when the disk is almost full"),
+        "_interruptLiveStreamsOnLowDiskSpaceButton",
+        "toggleInterruptLiveDownloadsOnLowDiskSpace:", &Self::toggleInterruptLiveDownloadsOnLowDiskSpace);
     _keepFilesOfFailedDownloadsButton =
         checkbox(Localized("Keep the files of failed downloads"), "_keepFilesOfFailedDownloadsButton",
                  "toggleKeepFilesOfFailedDownloads:", &Self::toggleKeepFilesOfFailedDownloads);
-    _keepOriginalDownloadFilesButton =
-        checkbox(Localized("Keep the original files after post-processing"), "_keepOriginalDownloadFilesButton",
-                 "toggleKeepOriginalDownloadFiles:", &Self::toggleKeepOriginalDownloadFiles);
+    _keepOriginalDownloadFilesButton = checkbox(
+        Localized("Keep the original files after post-processing"), "_keepOriginalDownloadFilesButton",
+        "toggleKeepOriginalDownloadFiles:", &Self::toggleKeepOriginalDownloadFiles);
     _disableAdultSitesButton = checkbox(Localized("Disable adult sites"), "_disableAdultSitesButton",
                                         "toggleDisableAdultSites:", &Self::toggleDisableAdultSites);
 
@@ -224,9 +226,10 @@ void QZAdvancedPreferencesViewController::selectFFmpeg(appkit::Control&) {
     if (std::find(attributes.begin(), attributes.end(), kQuarantineAttribute) != attributes.end()) {
         auto alert = appkit::Alert::make();
         alert->setMessageText(Localized("This FFmpeg binary is quarantined."));
-        alert->setInformativeText(Localized(
-            "It has been downloaded from the Internet and hasn't been launched since. Please right-click the binary "
-            "in Finder and select Open. Then confirm that you indeed want to launch this binary."));
+        alert->setInformativeText(
+            Localized("It has been downloaded from the Internet and hasn't been launched since. Please "
+                      "right-click the binary "
+                      "in Finder and select Open. Then confirm that you indeed want to launch this binary."));
         alert->runModal();
         return;
     }
@@ -234,7 +237,8 @@ void QZAdvancedPreferencesViewController::selectFFmpeg(appkit::Control&) {
         path->setURL(chosen);
     }
     const std::string stored = chosen.filePath().string();
-    QZPreferences::shared()->perform([stored] { QZPrefs::customFFmpegPath = std::optional<std::string>(stored); });
+    QZPreferences::shared()->perform(
+        [stored] { QZPrefs::customFFmpegPath = std::optional<std::string>(stored); });
 }
 
 void QZAdvancedPreferencesViewController::resetFFmpeg(appkit::Control&) {

@@ -69,7 +69,8 @@ void QZAppearancePreferencesViewController::loadView() {
     direction->setIdentifier("_queueSortingDirectionPopUpButton");
     direction->addItems({Localized("Ascending"), Localized("Descending")});
     direction->setFrame({0, 0, 140, 26});
-    direction->setTargetAction(self, "queueSortingDirectionDidChange:", &Self::queueSortingDirectionDidChange);
+    direction->setTargetAction(self,
+                               "queueSortingDirectionDidChange:", &Self::queueSortingDirectionDidChange);
     layout.addRow({label(Localized("Sort the queue by:")), sorting, direction});
 
     auto grid = checkbox(Localized("Show the queue in a single column"), "_disableGridButton");

@@ -31,30 +31,35 @@ void QZExperimentalFeaturesViewController::loadView() {
 std::vector<std::shared_ptr<HMOptionBaseViewController>>
 QZExperimentalFeaturesViewController::_createControllers() const {
     using Label = HMInformationLabelOptionViewController;
-    const Label::Style plain{std::nullopt, appkit::Font::systemFontSize(), false, appkit::Color::labelColor()};
+    const Label::Style plain{std::nullopt, appkit::Font::systemFontSize(), false,
+                             appkit::Color::labelColor()};
     const Label::Style bold{std::nullopt, appkit::Font::systemFontSize(), true, appkit::Color::labelColor()};
     return {
         std::make_shared<Label>(
-            "Kestro integrates with many sites that use a very diverse set of formats and features which means that "
-            "introducing new features always risks that there will be issues with them for some content. This is "
+            "Kestro integrates with many sites that use a very diverse set of formats and features which "
+            "means that "
+            "introducing new features always risks that there will be issues with them for some content. "
+            "This is "
             "why you are offered to turn off some of the features if they cause issues for you.",
             plain),
         std::make_shared<HMSpacingOptionViewController>(8),
-        std::make_shared<Label>(
-            "Please note, however, that you should report any issues that you encounter as sooner or later these "
-            "feature will be considered stable and will be moved out of these experimental settings and it may not "
-            "be possible to turn them off.",
-            bold),
+        std::make_shared<Label>("Please note, however, that you should report any issues that you encounter "
+                                "as sooner or later these "
+                                "feature will be considered stable and will be moved out of these "
+                                "experimental settings and it may not "
+                                "be possible to turn them off.",
+                                bold),
         std::make_shared<HMSpacingOptionViewController>(32),
         std::make_shared<HMBooleanOptionViewController>("HMBooleanOptionViewController", "Write Cover Image",
                                                         QZPrefs::writeCoverImage),
-        std::make_shared<Label>("This option will write the thumbnail image as the cover image for MP4 videos. "
-                                "This affects how Finder displays the file icon."),
+        std::make_shared<Label>(
+            "This option will write the thumbnail image as the cover image for MP4 videos. "
+            "This affects how Finder displays the file icon."),
         std::make_shared<HMSpacingOptionViewController>(32),
         std::make_shared<HMBooleanOptionViewController>("HMBooleanOptionViewController", "Allow HEVC in MP4",
                                                         QZPrefs::allowHEVCInMP4),
-        std::make_shared<Label>(
-            "This option will allow HEVC to be used in the resulting MP4 file when MP4 postprocessing is enabled."),
+        std::make_shared<Label>("This option will allow HEVC to be used in the resulting MP4 file when MP4 "
+                                "postprocessing is enabled."),
         std::make_shared<HMSpacingOptionViewController>(8),
     };
 }

@@ -112,7 +112,8 @@ void QZGeneralPreferencesViewController::loadView() {
     auto sizeView = named(sizeLayout.finish(), "_customSizeRestrictionsView");
     layout.add(sizeView, 160 + QZPaneLayout::kItemSpacing);
 
-    auto prefer = named(appkit::Button::checkbox(Localized("Prefer MP4 downloads")), "_preferMP4DownloadsButton");
+    auto prefer =
+        named(appkit::Button::checkbox(Localized("Prefer MP4 downloads")), "_preferMP4DownloadsButton");
     prefer->setTargetAction(self, "togglePreferMP4Downloads:", &Self::togglePreferMP4Downloads);
     layout.add(prefer);
     auto force = named(appkit::Button::checkbox(Localized("Always convert to MP4")), "_forceMP4FormatButton");
@@ -122,7 +123,8 @@ void QZGeneralPreferencesViewController::loadView() {
 
     auto start = named(appkit::Button::checkbox(Localized("Start downloads automatically")),
                        "_automaticallyStartsDownloadsButton");
-    start->setTargetAction(self, "toggleAutomaticallyStartsDownloads:", &Self::toggleAutomaticallyStartsDownloads);
+    start->setTargetAction(self,
+                           "toggleAutomaticallyStartsDownloads:", &Self::toggleAutomaticallyStartsDownloads);
     layout.add(start);
     auto remove = named(appkit::Button::checkbox(Localized("Remove finished downloads from the queue")),
                         "_automaticallyRemoveFinishedDownloadsButton");
@@ -131,8 +133,8 @@ void QZGeneralPreferencesViewController::loadView() {
     layout.add(remove);
 
     auto concurrent = numberField("_maxNumberOfConcurrentDownloadsTextField");
-    concurrent->setTargetAction(self, "maxNumberOfConcurrentDownloadsChanged:",
-                                &Self::maxNumberOfConcurrentDownloadsChanged);
+    concurrent->setTargetAction(
+        self, "maxNumberOfConcurrentDownloadsChanged:", &Self::maxNumberOfConcurrentDownloadsChanged);
     layout.addRow({label(Localized("Downloads at once:"), 200), concurrent});
     auto connections = numberField("_maximumNumberOfConnectionsPerDownloadTextField");
     connections->setTargetAction(self, "maximumNumberOfConnectionsPerDownloadDidChange:",
@@ -149,18 +151,21 @@ void QZGeneralPreferencesViewController::loadView() {
     layout.addRow({throttle, speed});
     layout.addGap(4);
 
-    auto quit = named(appkit::Button::checkbox(Localized("Quit when all downloads are done")), "_quitWhenDoneButton");
+    auto quit =
+        named(appkit::Button::checkbox(Localized("Quit when all downloads are done")), "_quitWhenDoneButton");
     quit->setTargetAction(self, "quitWhenDoneChanged:", &Self::quitWhenDoneChanged);
     layout.add(quit);
-    auto sleep = named(appkit::Button::checkbox(Localized("Put the computer to sleep when all downloads are done")),
-                       "_putComputerToSleepButton");
+    auto sleep =
+        named(appkit::Button::checkbox(Localized("Put the computer to sleep when all downloads are done")),
+              "_putComputerToSleepButton");
     sleep->setTargetAction(self, "togglePutComputerToSleep:", &Self::togglePutComputerToSleep);
     layout.add(sleep);
     auto notify = named(appkit::Button::checkbox(Localized("Post a notification when a download is done")),
                         "_postNotificationButton");
     notify->setTargetAction(self, "togglePostNotification:", &Self::togglePostNotification);
     layout.add(notify);
-    auto sound = named(appkit::Button::checkbox(Localized("Play a sound when a download is done")), "_playSoundButton");
+    auto sound = named(appkit::Button::checkbox(Localized("Play a sound when a download is done")),
+                       "_playSoundButton");
     sound->setFrame({0, 0, 300, 22});
     sound->setTargetAction(self, "togglePlaySound:", &Self::togglePlaySound);
     auto soundSettings = named(pushButton(Localized("Sound Settings..."), 150), "_soundSettingsButton");
@@ -332,10 +337,10 @@ void QZGeneralPreferencesViewController::maximumNumberOfConnectionsPerDownloadDi
     auto alert = appkit::Alert::make();
     alert->setMessageText(Localized("You have set the value to a fairly high number which can have a great "
                                     "negative impact on the downloads."));
-    alert->setInformativeText(
-        Localized("Creating too many connections to a single host can cause the host to refuse connections and "
-                  "can even lead to them blocking your IP address. When this happens, the downloads will fail. "
-                  "It is not recommended to set this value above 8."));
+    alert->setInformativeText(Localized(
+        "Creating too many connections to a single host can cause the host to refuse connections and "
+        "can even lead to them blocking your IP address. When this happens, the downloads will fail. "
+        "It is not recommended to set this value above 8."));
     addCancelButton(*alert);
     alert->addButton(Localized("Continue"));
     if (alert->runModal() == appkit::alertSecondButtonReturn) {

@@ -13,8 +13,8 @@
 #include "interfaces/QZCoreUI/QZPreferencePaneViewController.h"
 
 #include "platform/appkit/Button.h"
-#include "platform/appkit/Popover.h"
 #include "platform/appkit/PopUpButton.h"
+#include "platform/appkit/Popover.h"
 #include "platform/appkit/TextField.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -66,7 +66,9 @@ public:
     void resetWarnings(appkit::Control& sender);
 
     // The sounds popover while it exists.
-    [[nodiscard]] std::shared_ptr<appkit::Popover> soundSettingsPopover() const { return _soundSettingsPopover; }
+    [[nodiscard]] std::shared_ptr<appkit::Popover> soundSettingsPopover() const {
+        return _soundSettingsPopover;
+    }
 
 protected:
     void loadView() override;

@@ -36,7 +36,8 @@ void QZHistoryPreferencesViewController::loadView() {
     auto clear = appkit::Button::make(Localized("Clear Guided Extraction History..."));
     clear->setIdentifier("clearUserGuidedExtractionHistory");
     clear->setFrame({0, 0, 260, 28});
-    clear->setTargetAction(self, "clearUserGuidedExtractionHistory:", &Self::clearUserGuidedExtractionHistory);
+    clear->setTargetAction(self,
+                           "clearUserGuidedExtractionHistory:", &Self::clearUserGuidedExtractionHistory);
 
     QZPaneLayout layout(kWidth);
     layout.add(syncView);

@@ -69,9 +69,9 @@ void QZNetworkPreferencesViewController::loadView() {
     auto userConfiguration = userLayout.finish();
     userConfiguration->setIdentifier("_proxyUserConfigurationView");
 
-    auto info = appkit::TextField::labelWithString(
-        Localized("Kestro connects to every site directly. Turn on a proxy server only when your network needs "
-                  "one; the settings of your network administrator tell its kind, host and port."));
+    auto info = appkit::TextField::labelWithString(Localized(
+        "Kestro connects to every site directly. Turn on a proxy server only when your network needs "
+        "one; the settings of your network administrator tell its kind, host and port."));
     info->setFont(appkit::Font::systemFont(appkit::Font::smallSystemFontSize()));
     info->setMaximumNumberOfLines(0);
     info->setFrame({0, 0, inner, 44});
@@ -167,7 +167,8 @@ void QZNetworkPreferencesViewController::savePreferences() {
         return;
     }
     QZProxyConfiguration record;
-    record.kind = kind->indexOfSelectedItem() == 1 ? QZProxyConfiguration::socks5 : QZProxyConfiguration::http;
+    record.kind =
+        kind->indexOfSelectedItem() == 1 ? QZProxyConfiguration::socks5 : QZProxyConfiguration::http;
     record.host = {host->stringValue(), portNumber};
     // Only the kind that shows the user name and password uses them; text
     // left in the hidden fields of the other kind is not saved.
@@ -187,9 +188,11 @@ void QZNetworkPreferencesViewController::toggleUseProxy(appkit::Control&) {
     }
     if (isOn(use->state())) {
         auto alert = appkit::Alert::make();
-        alert->setMessageText(Localized("Misconfiguring the proxy server settings may lead to unexpected behavior "
-                                        "and inability to download anything."));
-        alert->setInformativeText(Localized("Unless you know what you are doing, do not enable this option."));
+        alert->setMessageText(
+            Localized("Misconfiguring the proxy server settings may lead to unexpected behavior "
+                      "and inability to download anything."));
+        alert->setInformativeText(
+            Localized("Unless you know what you are doing, do not enable this option."));
         alert->addButton(Localized("Continue"));
         addCancelButton(*alert);
         alert->setShowsHelp(true);

@@ -19,7 +19,7 @@ std::shared_ptr<appkit::View> QZPaneLayout::finish(std::shared_ptr<appkit::View>
             double width = i < row.widths.size() ? row.widths[i] : 0;
             if (width <= 0) {
                 width = view->frame().width() > 0 && row.views.size() > 1 ? view->frame().width()
-                                                                           : _width - _margin - x;
+                                                                          : _width - _margin - x;
             }
             view->setFrame({x, 0, width, view->frame().height() > 0 ? view->frame().height() : 22});
             x += width + kItemSpacing;

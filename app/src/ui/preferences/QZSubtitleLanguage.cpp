@@ -32,7 +32,8 @@ std::vector<std::string> QZSubtitleLanguageArrayController::languages() const {
     return out;
 }
 
-QZSubtitleLanguageArrayController::Rows QZSubtitleLanguageArrayController::rows(const std::vector<std::string>& languages) {
+QZSubtitleLanguageArrayController::Rows
+QZSubtitleLanguageArrayController::rows(const std::vector<std::string>& languages) {
     Rows out;
     out.reserve(languages.size());
     for (const auto& language : languages) {

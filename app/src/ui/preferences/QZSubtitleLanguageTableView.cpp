@@ -7,9 +7,10 @@ constexpr double kButtonWidth = 80;
 
 } // namespace
 
-QZSubtitleLanguageTableView::QZSubtitleLanguageTableView(std::shared_ptr<QZSubtitleLanguageArrayController> controller,
-                                                         double width)
-    : appkit::TableView(appkit::Rect{0, 0, width, kRowHeight}), _controller(std::move(controller)), _width(width) {
+QZSubtitleLanguageTableView::QZSubtitleLanguageTableView(
+    std::shared_ptr<QZSubtitleLanguageArrayController> controller, double width)
+    : appkit::TableView(appkit::Rect{0, 0, width, kRowHeight}), _controller(std::move(controller)),
+      _width(width) {
     setRowHeight(kRowHeight - 2);
     _addButton = appkit::Button::make("+");
     _addButton->setAccessibilityLabel("Add");
@@ -77,7 +78,8 @@ void QZSubtitleLanguageTableView::reloadData() {
 }
 
 std::shared_ptr<appkit::TextField> QZSubtitleLanguageTableView::fieldAtRow(long row) const {
-    return row >= 0 && row < static_cast<long>(_rows.size()) ? _rows[static_cast<std::size_t>(row)].field : nullptr;
+    return row >= 0 && row < static_cast<long>(_rows.size()) ? _rows[static_cast<std::size_t>(row)].field
+                                                             : nullptr;
 }
 
 std::vector<std::shared_ptr<appkit::Button>> QZSubtitleLanguageTableView::actionButtonsAtRow(long row) const {

@@ -41,7 +41,9 @@ public:
     [[nodiscard]] const std::shared_ptr<QZSubtitleLanguageArrayController>& arrayController() const {
         return _controller;
     }
-    void setDelegate(std::weak_ptr<QZSubtitleLanguageTableViewDelegate> delegate) { _delegate = std::move(delegate); }
+    void setDelegate(std::weak_ptr<QZSubtitleLanguageTableViewDelegate> delegate) {
+        _delegate = std::move(delegate);
+    }
 
     // Rebuilds the rows from the controller's content.
     void reloadData();

@@ -81,8 +81,8 @@ void QZSubtitlesPreferencesViewController::loadView() {
     };
     table(Localized("Preferred subtitle titles, in order:"), "_subtitleTitlesTableView",
           _subtitleTitlesArrayController, _subtitleTitlesTableView);
-    table(Localized("Preferred audio track titles, in order:"), "_audioTitlesTableView", _audioTitlesArrayController,
-          _audioTitlesTableView);
+    table(Localized("Preferred audio track titles, in order:"), "_audioTitlesTableView",
+          _audioTitlesArrayController, _audioTitlesTableView);
     setView(layout.finish());
 }
 
@@ -102,7 +102,8 @@ void QZSubtitlesPreferencesViewController::loadPreferences() {
 
 void QZSubtitlesPreferencesViewController::reloadSubtitleTitles() {
     if (auto subtitles = _subtitleTitlesArrayController.lock()) {
-        subtitles->setContent(QZSubtitleLanguageArrayController::rows(QZPrefs::automaticSubtitleSelectionTitles));
+        subtitles->setContent(
+            QZSubtitleLanguageArrayController::rows(QZPrefs::automaticSubtitleSelectionTitles));
     }
 }
 
@@ -154,7 +155,8 @@ void QZSubtitlesPreferencesViewController::toggleSubtitleDownloadMode(appkit::Co
         if (multiple) {
             multiple->setState(appkit::ControlStateValue::off);
         }
-        QZPreferences::shared()->perform([] { QZPrefs::subtitleDownloadMode = QZPrefs::SubtitleDownloadMode::single; });
+        QZPreferences::shared()->perform(
+            [] { QZPrefs::subtitleDownloadMode = QZPrefs::SubtitleDownloadMode::single; });
     } else if (multiple && &sender == multiple.get()) {
         single->setState(appkit::ControlStateValue::off);
         QZPreferences::shared()->perform(
@@ -162,8 +164,9 @@ void QZSubtitlesPreferencesViewController::toggleSubtitleDownloadMode(appkit::Co
     }
 }
 
-std::vector<QZTableRowAction> QZSubtitlesPreferencesViewController::tableView(QZSubtitleLanguageTableView& tableView,
-                                                                               long, QZTableRowActionEdge edge) {
+std::vector<QZTableRowAction>
+QZSubtitlesPreferencesViewController::tableView(QZSubtitleLanguageTableView& tableView, long,
+                                                QZTableRowActionEdge edge) {
     if (edge != QZTableRowActionEdge::trailing) {
         return {};
     }

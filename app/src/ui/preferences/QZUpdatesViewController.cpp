@@ -6,7 +6,8 @@
 #include "interfaces/QZCoreUI/AppKitExtensions.h"
 #include "interfaces/Updating/BWUpdateProvider.h"
 
-QZUpdatesViewController::QZUpdatesViewController() : QZPreferencePaneViewController("QZUpdatesViewController") {}
+QZUpdatesViewController::QZUpdatesViewController()
+    : QZPreferencePaneViewController("QZUpdatesViewController") {}
 
 std::string QZUpdatesViewController::paneName() const {
     return Localized("Updates");
@@ -22,7 +23,8 @@ void QZUpdatesViewController::loadView() {
     layout.add(checks);
     auto downloads = appkit::Button::checkbox(Localized("Download updates automatically"));
     downloads->setIdentifier("_automaticallyDownloadUpdatesButton");
-    downloads->setTargetAction(self, "toggleAutomaticallyDownloadUpdates:", &Self::toggleAutomaticallyDownloadUpdates);
+    downloads->setTargetAction(
+        self, "toggleAutomaticallyDownloadUpdates:", &Self::toggleAutomaticallyDownloadUpdates);
     layout.add(downloads);
     auto now = appkit::Button::make(Localized("Check Now"));
     now->setIdentifier("checkForUpdates");

@@ -30,7 +30,8 @@ std::string lowercased(std::string text) {
 
 bool isListed(const fs::path& file) {
     const std::string extension = lowercased(file.extension().string());
-    return std::any_of(std::begin(SoundSettingsView::kListedExtensions), std::end(SoundSettingsView::kListedExtensions),
+    return std::any_of(std::begin(SoundSettingsView::kListedExtensions),
+                       std::end(SoundSettingsView::kListedExtensions),
                        [&](const char* listed) { return extension == std::string(".") + listed; });
 }
 
@@ -61,8 +62,9 @@ std::vector<QZSoundName> SoundSettingsView::soundNames(const std::vector<fs::pat
         }
     }
     std::vector<std::string> sorted(names.begin(), names.end());
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const std::string& a, const std::string& b) { return lowercased(a) < lowercased(b); });
+    std::stable_sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
+        return lowercased(a) < lowercased(b);
+    });
     std::vector<QZSoundName> list{QZSoundName{}};
     for (auto& name : sorted) {
         list.push_back(QZSoundName{std::move(name)});
@@ -70,7 +72,8 @@ std::vector<QZSoundName> SoundSettingsView::soundNames(const std::vector<fs::pat
     return list;
 }
 
-SoundSettingsView::SoundSettingsView(std::vector<QZSoundName> soundNames, QZPreferences::ChangeObservation& settings)
+SoundSettingsView::SoundSettingsView(std::vector<QZSoundName> soundNames,
+                                     QZPreferences::ChangeObservation& settings)
     : _cachedSoundNames(std::move(soundNames)), _settings(settings) {
     setPreferredContentSize({kWidth, 96});
 }
@@ -117,14 +120,16 @@ void SoundSettingsView::loadView() {
         button->setContentTintColor(appkit::Color::controlAccentColor());
         button->setAccessibilityLabel(Localized("Preview Sound"));
         button->setFrame({0, 0, 24, 24});
-        button->setAction(success ? "previewSuccessfulSound:" : "previewFailureSound:", [success](appkit::Control&) {
-            // The stored choice plays, so the preview is what the picker shows.
-            if (success) {
-                AlertAudioPlay(QZPrefs::soundName.get().value_or(AlertSound::defaultFinishSoundName));
-            } else {
-                AlertAudioPlay(QZPrefs::failureSound.get().name.value_or(AlertSound::defaultFailureSoundName));
-            }
-        });
+        button->setAction(
+            success ? "previewSuccessfulSound:" : "previewFailureSound:", [success](appkit::Control&) {
+                // The stored choice plays, so the preview is what the picker shows.
+                if (success) {
+                    AlertAudioPlay(QZPrefs::soundName.get().value_or(AlertSound::defaultFinishSoundName));
+                } else {
+                    AlertAudioPlay(
+                        QZPrefs::failureSound.get().name.value_or(AlertSound::defaultFailureSoundName));
+                }
+            });
         return button;
     };
     _successPreview = preview(true);
@@ -157,8 +162,8 @@ void SoundSettingsView::reloadSelection() {
         }
         const auto found = std::find(_cachedSoundNames.begin(), _cachedSoundNames.end(), stored);
         // A stored sound that is no longer on disk shows as the default.
-        picker->selectItem(found == _cachedSoundNames.end() ? 0L
-                                                            : static_cast<long>(found - _cachedSoundNames.begin()));
+        picker->selectItem(
+            found == _cachedSoundNames.end() ? 0L : static_cast<long>(found - _cachedSoundNames.begin()));
     };
     select(_successPicker, QZPrefs::successfulSound);
     select(_failurePicker, QZPrefs::failureSound);

@@ -29,15 +29,22 @@ public:
 
     // _cachedSoundNames: the default entry, then the folders' sounds.
     [[nodiscard]] static std::vector<QZSoundName> soundNames();
-    [[nodiscard]] static std::vector<QZSoundName> soundNames(const std::vector<std::filesystem::path>& folders);
+    [[nodiscard]] static std::vector<QZSoundName>
+    soundNames(const std::vector<std::filesystem::path>& folders);
 
     SoundSettingsView(std::vector<QZSoundName> soundNames, QZPreferences::ChangeObservation& settings);
 
     [[nodiscard]] const std::vector<QZSoundName>& cachedSoundNames() const { return _cachedSoundNames; }
-    [[nodiscard]] std::shared_ptr<appkit::PopUpButton> successfulSoundPicker() const { return _successPicker; }
+    [[nodiscard]] std::shared_ptr<appkit::PopUpButton> successfulSoundPicker() const {
+        return _successPicker;
+    }
     [[nodiscard]] std::shared_ptr<appkit::PopUpButton> failureSoundPicker() const { return _failurePicker; }
-    [[nodiscard]] std::shared_ptr<appkit::Button> successfulSoundPreviewButton() const { return _successPreview; }
-    [[nodiscard]] std::shared_ptr<appkit::Button> failureSoundPreviewButton() const { return _failurePreview; }
+    [[nodiscard]] std::shared_ptr<appkit::Button> successfulSoundPreviewButton() const {
+        return _successPreview;
+    }
+    [[nodiscard]] std::shared_ptr<appkit::Button> failureSoundPreviewButton() const {
+        return _failurePreview;
+    }
 
     // Shows the stored choices in the pickers.
     void reloadSelection();

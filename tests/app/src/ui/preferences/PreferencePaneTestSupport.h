@@ -101,7 +101,9 @@ protected:
     template <class Pane> static appkit::TextField& field(Pane& pane, const std::string& outlet) {
         return control<appkit::TextField>(pane, outlet);
     }
-    static bool isChecked(const appkit::Button& button) { return button.state() == appkit::ControlStateValue::on; }
+    static bool isChecked(const appkit::Button& button) {
+        return button.state() == appkit::ControlStateValue::on;
+    }
     static void type(appkit::TextField& field, const std::string& text) {
         field.typeText(text);
         field.endEditing();

@@ -54,7 +54,8 @@ TEST_F(GeneralPaneTest, LoadShowsTheStoredSettings) {
     EXPECT_TRUE(isChecked(button(*pane, "_putComputerToSleepButton")));
     EXPECT_FALSE(isChecked(button(*pane, "_preferMP4DownloadsButton")));
     EXPECT_TRUE(isChecked(button(*pane, "_forceMP4FormatButton")));
-    EXPECT_EQ(control<appkit::PopUpButton>(*pane, "_qualityPreferencePopUpButton").selectedItem()->tag(), 720);
+    EXPECT_EQ(control<appkit::PopUpButton>(*pane, "_qualityPreferencePopUpButton").selectedItem()->tag(),
+              720);
     EXPECT_TRUE(pane->view()->viewWithIdentifier("_customSizeRestrictionsView")->isHidden());
     // A stored limit: its box is on and its field is shown, truncated to kB/s.
     EXPECT_TRUE(isChecked(button(*pane, "_perDownloadThrottleButton")));
@@ -68,7 +69,8 @@ TEST_F(GeneralPaneTest, EveryCheckBoxStoresItsSetting) {
         std::function<bool()> stored;
     };
     const Case cases[] = {
-        {"_automaticallyRemoveFinishedDownloadsButton", [] { return QZPrefs::automaticallyRemoveCompletedDownloads.get(); }},
+        {"_automaticallyRemoveFinishedDownloadsButton",
+         [] { return QZPrefs::automaticallyRemoveCompletedDownloads.get(); }},
         {"_automaticallyStartsDownloadsButton", [] { return QZPrefs::automaticallyStartsDownloads.get(); }},
         {"_forceMP4FormatButton", [] { return QZPrefs::forceMP4Downloads.get(); }},
         {"_preferMP4DownloadsButton", [] { return QZPrefs::preferMP4Downloads.get(); }},

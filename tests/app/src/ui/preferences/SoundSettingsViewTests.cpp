@@ -32,7 +32,8 @@ protected:
         system = std::make_unique<testsupport::TemporaryFolder>("system-sounds");
         local = std::make_unique<testsupport::TemporaryFolder>("local-sounds");
         user = std::make_unique<testsupport::TemporaryFolder>("user-sounds");
-        AlertSound::setFolders(AlertSound::Folders{{application->path()}, {system->path(), local->path()}, user->path()});
+        AlertSound::setFolders(
+            AlertSound::Folders{{application->path()}, {system->path(), local->path()}, user->path()});
         player = std::make_shared<RecordingPlayer>();
         AlertSound::setPlayer(player);
         testsupport::writeFile(*application / "Finished.aif", "a");
@@ -72,10 +73,10 @@ TEST_F(SoundSettingsTest, TheListHoldsEachSystemAndUserSoundOnceSortedWithoutReg
     testsupport::writeFile(*system / "chime.aiff", "s");
     testsupport::writeFile(*system / "Bell.AIFF", "s");
     testsupport::writeFile(*local / "alarm.oga", "s");
-    testsupport::writeFile(*local / "chime.wav", "s");   // the same name again
-    testsupport::writeFile(*user / "chime.aiff", "s");    // and once more
+    testsupport::writeFile(*local / "chime.wav", "s"); // the same name again
+    testsupport::writeFile(*user / "chime.aiff", "s"); // and once more
     testsupport::writeFile(*user / "Zap.wav", "s");
-    testsupport::writeFile(*system / "Old.aif", "s");     // the application's own type, not a system sound
+    testsupport::writeFile(*system / "Old.aif", "s"); // the application's own type, not a system sound
     testsupport::writeFile(*system / "notes.txt", "s");
     testsupport::writeFile(*application / "Own.aif", "a"); // the application's own sounds are not choices
     EXPECT_EQ(titles(SoundSettingsView::soundNames()),
@@ -97,7 +98,8 @@ TEST_F(SoundSettingsTest, PickingStoresAtOnceAndPreviewsPlayTheStoredChoice) {
     EXPECT_EQ(QZPrefs::soundName.get(), std::optional<std::string>("Glass"));
     presenter->chooseMenuItem("Tink");
     failure->performClick();
-    EXPECT_EQ(QZPreferences::shared()->string(QZPrefKeys::failureSoundKey), std::optional<std::string>("Tink"));
+    EXPECT_EQ(QZPreferences::shared()->string(QZPrefKeys::failureSoundKey),
+              std::optional<std::string>("Tink"));
 
     view->successfulSoundPreviewButton()->performClick();
     view->failureSoundPreviewButton()->performClick();
@@ -129,8 +131,8 @@ TEST_F(SoundSettingsTest, ThePickersFollowChangesMadeElsewhere) {
 
 TEST_F(SoundSettingsTest, AStoredNameCannotLeadOutOfTheSoundFolders) {
     testsupport::writeFile(system->path().parent_path() / "outside.aiff", "x");
-    QZPrefs::soundName = std::optional<std::string>("../" + system->path().parent_path().filename().string() +
-                                                    "/outside");
+    QZPrefs::soundName =
+        std::optional<std::string>("../" + system->path().parent_path().filename().string() + "/outside");
     auto view = open();
     EXPECT_EQ(view->successfulSoundPicker()->titleOfSelectedItem(), "Default");
     view->successfulSoundPreviewButton()->performClick();
