@@ -1,5 +1,6 @@
 #include "app/src/ui/preferences/QZAdvancedPreferencesViewController.h"
 
+#include "app/src/ui/preferences/QZPaneControls.h"
 #include "app/src/ui/preferences/QZPaneLayout.h"
 
 #include "interfaces/KestroCore/KestroCorePreferences.h"
@@ -17,17 +18,6 @@
 namespace {
 
 constexpr double kWidth = 560;
-
-bool isOnNow(const std::weak_ptr<appkit::Button>& outlet) {
-    auto button = outlet.lock();
-    return button && isOn(button->state());
-}
-
-void setState(const std::weak_ptr<appkit::Button>& outlet, bool on) {
-    if (auto button = outlet.lock()) {
-        button->setState(on ? appkit::ControlStateValue::on : appkit::ControlStateValue::off);
-    }
-}
 
 void showModally(const foundation::Error& error) {
     appkit::Alert::withError(error)->runModal();

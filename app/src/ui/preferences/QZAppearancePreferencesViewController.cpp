@@ -3,6 +3,7 @@
 #include "app/src/QZProductPages.h"
 #include "app/src/preferences_keys/QZApplicationPreferenceKeys.h"
 #include "app/src/ui/dock/QZKestroDockProgress.h"
+#include "app/src/ui/preferences/QZPaneControls.h"
 #include "app/src/ui/preferences/QZPaneLayout.h"
 #include "app/src/ui/status_bar_item/QZStatusBarItem.h"
 #include "app/src/ui/status_bar_item/QZStatusBarItemView.h"
@@ -20,17 +21,6 @@
 namespace {
 
 constexpr double kWidth = 520;
-
-bool isOnNow(const std::weak_ptr<appkit::Button>& outlet) {
-    auto button = outlet.lock();
-    return button && isOn(button->state());
-}
-
-void setState(const std::weak_ptr<appkit::Button>& outlet, bool on) {
-    if (auto button = outlet.lock()) {
-        button->setState(on ? appkit::ControlStateValue::on : appkit::ControlStateValue::off);
-    }
-}
 
 void post(const char* name) {
     foundation::NotificationCenter::defaultCenter().post(name);

@@ -2,6 +2,7 @@
 
 #include "app/src/preferences_keys/QZApplicationPreferenceKeys.h"
 #include "app/src/ui/guided_extraction/WebSiteDataManagementViewController.h"
+#include "app/src/ui/preferences/QZPaneControls.h"
 #include "app/src/ui/preferences/QZPaneLayout.h"
 #include "app/src/ui/preferences/SoundSettingsView.h"
 
@@ -35,21 +36,6 @@ constexpr std::pair<QZQualitySelectionPreference, const char*> kQualityItems[] =
     {QZQualitySelectionPreference::worst, "Worst Quality"},
     {QZQualitySelectionPreference::custom, "Custom Size"},
 };
-
-appkit::ControlStateValue stateFor(bool on) {
-    return on ? appkit::ControlStateValue::on : appkit::ControlStateValue::off;
-}
-
-template <class T> bool isOnNow(const std::weak_ptr<T>& outlet) {
-    auto control = outlet.lock();
-    return control && isOn(control->state());
-}
-
-template <class T> void setState(const std::weak_ptr<T>& outlet, bool on) {
-    if (auto control = outlet.lock()) {
-        control->setState(stateFor(on));
-    }
-}
 
 template <class T> void setHidden(const std::weak_ptr<T>& outlet, bool hidden) {
     if (auto view = outlet.lock()) {
