@@ -1,5 +1,7 @@
 #include "interfaces/QZCoreUI/QZPreferencePanesWindowController.h"
 
+#include "interfaces/QZCoreUI/QZPreferencePanesSwitcher.h"
+
 #include "interfaces/QZCore/Localized.h"
 
 #include "platform/appkit/Alert.h"
@@ -112,6 +114,15 @@ appkit::Window& QZPreferencePanesWindowController::window() {
                                               appkit::WindowStyle::miniaturizable);
         _window->setFrameAutosaveName("QZPreferencePanesWindow");
         _window->setDelegate(std::weak_ptr<appkit::WindowDelegate>(shared_from_this()));
+        std::weak_ptr<QZPreferencePanesWindowController> weak = shared_from_this();
+        _switcher =
+            std::make_shared<QZPreferencePanesSwitcher>(_sections, [weak](const std::string& identifier) {
+                if (auto self = weak.lock()) {
+                    self->selectPane(identifier);
+                }
+            });
+        _window->setContentViewController(_switcher);
+        _switcher->show(_selected);
         _window->center();
     }
     return *_window;
@@ -124,7 +135,7 @@ void QZPreferencePanesWindowController::present(const std::shared_ptr<QZPreferen
     }
     pane->loadViewIfNeeded();
     pane->loadPreferences();
-    w.setContentViewController(pane);
+    _switcher->show(pane);
     w.setTitle(pane->paneName());
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The settings window: built once from sections of panes, shown at the pane
-// last selected (the first pane at first) or at a given pane identifier.
+// last selected (the first pane at first) or at a given pane identifier. The
+// panes are listed down the window's side (QZPreferencePanesSwitcher); a
+// click on one switches to it.
 //
 //   QZPreferencePanesWindowController::createSharedController({general, network, advanced});
 //   if (auto settings = QZPreferencePanesWindowController::shared()) settings->showWindow();
@@ -11,6 +13,8 @@
 // loads the selected pane again; closing it saves the pane. The window is
 // made on first use. Main thread only.
 #include "interfaces/QZCoreUI/QZPreferencePanesSection.h"
+
+class QZPreferencePanesSwitcher;
 
 #include "platform/appkit/Window.h"
 
@@ -80,4 +84,5 @@ private:
     std::vector<QZPreferencePanesSection> _sections;
     std::shared_ptr<QZPreferencePaneViewController> _selected;
     std::shared_ptr<appkit::Window> _window;
+    std::shared_ptr<QZPreferencePanesSwitcher> _switcher;
 };

@@ -3,6 +3,8 @@
 // and the update check of beta builds.
 #include "tests/app/src/AppShellTestSupport.h"
 
+#include "interfaces/QZCoreUI/QZPreferencePanesSwitcher.h"
+
 #include "app/src/QZKestroApplicationStateProvider.h"
 #include "app/src/ui/guided_extraction/QZGuidedExtractionWindowController.h"
 #include "app/src/ui/main_window/QZMainWindowQueueManager.h"
@@ -113,6 +115,23 @@ TEST_F(LaunchTest, BuildsTheSettingsWindowOnceFromThreeSections) {
     // A second call keeps the window it built.
     interface.delegate->setupPreferences();
     EXPECT_EQ(QZPreferencePanesWindowController::shared(), settings);
+
+    // The window lists every pane in that order, down its side, and opens at the first.
+    interface.delegate->showPreferences(nullptr);
+    auto switcher =
+        std::dynamic_pointer_cast<QZPreferencePanesSwitcher>(settings->window().contentViewController());
+    ASSERT_TRUE(switcher);
+    double previousTop = settings->window().contentRect().height();
+    for (const auto& section : expected) {
+        for (const auto& identifier : section) {
+            auto row = switcher->row(identifier);
+            ASSERT_TRUE(row) << identifier;
+            EXPECT_EQ(row->title(), settings->pane(identifier)->paneName());
+            EXPECT_LE(row->frame().maxY(), previousTop) << identifier;
+            previousTop = row->frame().minY();
+        }
+    }
+    EXPECT_EQ(switcher->shownPane(), settings->pane("QZGeneralPreferencesViewController"));
 }
 
 TEST_F(LaunchTest, TheCustomIntegrationsPaneFollowsTheSystemVersion) {

@@ -1,5 +1,7 @@
 #include "QZCoreUITest.h"
 
+#include "interfaces/QZCoreUI/QZPreferencePanesSwitcher.h"
+
 #include <string>
 #include <vector>
 
@@ -48,6 +50,13 @@ protected:
                     QZPreferencePanesSection({integrations, advanced})};
     }
 
+    // The pane's view is in the settings window, beside the list of panes.
+    static bool shows(QZPreferencePanesWindowController& settings,
+                      const std::shared_ptr<QZPreferencePaneViewController>& pane) {
+        return pane->isViewLoaded() && pane->view()->window() == &settings.window() &&
+               pane->view()->frame().minX() == QZPreferencePanesSwitcher::kSidebarWidth;
+    }
+
     std::vector<std::string> trace;
     std::shared_ptr<RecordingPane> general, network, integrations, advanced;
     std::vector<QZPreferencePanesSection> sections;
@@ -92,12 +101,12 @@ TEST_F(QZPreferencePanesWindowControllerTest,
     auto settings = QZPreferencePanesWindowController::createSharedController(sections);
     settings->showWindow();
     EXPECT_TRUE(settings->window().isVisible());
-    EXPECT_EQ(settings->window().contentViewController(), general);
+    EXPECT_TRUE(shows(*settings, general));
     EXPECT_EQ(settings->window().title(), "QZGeneralPreferencesViewController");
 
     settings->showWindow("QZNetworkPreferencesViewController");
     EXPECT_EQ(settings->selectedPane(), network);
-    EXPECT_EQ(settings->window().contentViewController(), network);
+    EXPECT_TRUE(shows(*settings, network));
 
     settings->window().performClose();
     EXPECT_FALSE(settings->window().isVisible());
@@ -124,8 +133,7 @@ TEST_F(QZPreferencePanesWindowControllerTest, APaneWhoseEditCannotEndIsNotLeftAn
     EXPECT_FALSE(settings->selectPane("QZNetworkPreferencesViewController"));
     EXPECT_EQ(settings->selectedPane(), general);
     settings->showWindow("QZAdvancedPreferencesViewController");
-    EXPECT_EQ(settings->window().contentViewController(), general)
-        << "showing at a pane falls back to the selected one";
+    EXPECT_TRUE(shows(*settings, general)) << "showing at a pane falls back to the selected one";
 
     settings->window().performClose();
     EXPECT_TRUE(settings->window().isVisible());
@@ -138,7 +146,7 @@ TEST_F(QZPreferencePanesWindowControllerTest, AnUnknownPaneIdentifierShowsTheSel
     auto settings = QZPreferencePanesWindowController::createSharedController(sections);
     EXPECT_FALSE(settings->selectPane("com.example.unknown"));
     settings->showWindow("com.example.unknown");
-    EXPECT_EQ(settings->window().contentViewController(), general);
+    EXPECT_TRUE(shows(*settings, general));
 }
 
 TEST_F(QZPreferencePanesWindowControllerTest, ResetAsksFirstAndOnlyForPanesThatSupportIt) {
@@ -163,3 +171,42 @@ TEST_F(QZPreferencePanesWindowControllerTest, ResetAsksFirstAndOnlyForPanesThatS
 }
 
 } // namespace
+
+TEST_F(QZPreferencePanesWindowControllerTest, ThePanesAreListedBesideTheSelectedOneAndAClickSwitches) {
+    general->setPreferredContentSize({500, 300});
+    advanced->setPreferredContentSize({600, 150});
+    auto settings = QZPreferencePanesWindowController::createSharedController(sections);
+    settings->showWindow();
+    auto& window = settings->window();
+    auto switcher = std::dynamic_pointer_cast<QZPreferencePanesSwitcher>(window.contentViewController());
+    ASSERT_TRUE(switcher);
+    EXPECT_EQ(window.contentRect().size, (appkit::Size{200 + 500, 300}));
+
+    // One row a pane, section by section from the top, a gap between sections.
+    auto top = [&](const std::string& identifier) {
+        return window.contentRect().height() - switcher->row(identifier)->frame().maxY();
+    };
+    EXPECT_EQ(top("QZGeneralPreferencesViewController"), 8);
+    EXPECT_EQ(top("QZNetworkPreferencesViewController"), 8 + 28 + 12);
+    EXPECT_EQ(top("com.brackwell.preferences.custom.integration"), 8 + 2 * (28 + 12));
+    EXPECT_EQ(top("QZAdvancedPreferencesViewController"), 8 + 2 * (28 + 12) + 28);
+    EXPECT_EQ(switcher->row("QZGeneralPreferencesViewController")->state(), appkit::ControlStateValue::on);
+
+    switcher->row("QZAdvancedPreferencesViewController")->performClick();
+    EXPECT_EQ(settings->selectedPane(), advanced);
+    EXPECT_TRUE(shows(*settings, advanced));
+    EXPECT_FALSE(general->view()->superview()) << "one pane shows at a time";
+    EXPECT_EQ(window.title(), "QZAdvancedPreferencesViewController");
+    EXPECT_EQ(window.contentRect().size.width, 200 + 600);
+    EXPECT_EQ(window.contentRect().size.height, 8 + 2 * (28 + 12) + 2 * 28 + 8) << "the list is the taller";
+    EXPECT_EQ(advanced->view()->frame().maxY(), window.contentRect().height())
+        << "the pane starts at the top";
+    EXPECT_EQ(switcher->row("QZGeneralPreferencesViewController")->state(), appkit::ControlStateValue::off);
+
+    // A pane that cannot be left keeps its row marked.
+    advanced->editingMayEnd = false;
+    switcher->row("QZNetworkPreferencesViewController")->performClick();
+    EXPECT_EQ(settings->selectedPane(), advanced);
+    EXPECT_EQ(switcher->row("QZNetworkPreferencesViewController")->state(), appkit::ControlStateValue::off);
+    EXPECT_EQ(switcher->row("QZAdvancedPreferencesViewController")->state(), appkit::ControlStateValue::on);
+}
