@@ -1,36 +1,19 @@
 #include "interfaces/QZCoreUI/QZPreferencePanesSwitcher.h"
 
 #include "interfaces/QZCore/Localized.h"
+#include "interfaces/QZCoreUI/QZLayoutView.h"
 
 #include "platform/appkit/TextField.h"
 #include "platform/appkit/Window.h"
 
 #include <algorithm>
 
-namespace {
-
-// The root view: it places the list and the pane again at every new size.
-class SwitcherView final : public appkit::View {
-public:
-    using appkit::View::View;
-    std::function<void()> didResize;
-    void setFrame(appkit::Rect frame) override {
-        const bool resized = frame.size != this->frame().size;
-        appkit::View::setFrame(frame);
-        if (resized && didResize) {
-            didResize();
-        }
-    }
-};
-
-} // namespace
-
 QZPreferencePanesSwitcher::QZPreferencePanesSwitcher(std::vector<QZPreferencePanesSection> sections,
                                                      std::function<void(const std::string&)> select)
     : _sections(std::move(sections)), _select(std::move(select)) {}
 
 void QZPreferencePanesSwitcher::loadView() {
-    auto root = std::make_shared<SwitcherView>(appkit::Rect{0, 0, kSidebarWidth, 0});
+    auto root = std::make_shared<QZLayoutView>(appkit::Rect{0, 0, kSidebarWidth, 0});
     _sidebar = std::make_shared<appkit::VisualEffectView>();
     _sidebar->setIdentifier("sidebar");
     _sidebar->setMaterial(appkit::VisualEffectMaterial::sidebar);

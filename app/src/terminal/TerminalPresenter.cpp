@@ -214,6 +214,21 @@ void TerminalPresenter::beginAlertSheet(appkit::Alert& alert, appkit::Window&,
 }
 
 void TerminalPresenter::windowSheetDidBegin(appkit::Window& sheet, appkit::Window&) {
+    if (auto self = weak_from_this(); canAsk() && !self.expired()) {
+        // Worked once the code that attached it has returned, as a sheet
+        // shows while that code goes on.
+        std::weak_ptr<appkit::Window> weakSheet = sheet.shared_from_this();
+        foundation::DispatchQueue::main().async([self, weakSheet] {
+            auto presenter = self.lock();
+            auto attached = weakSheet.lock();
+            if (presenter && attached && attached->isSheet()) {
+                TerminalWindows::runSheet(
+                    *attached, [presenter](const std::string& prompt) { return presenter->ask(prompt); },
+                    presenter->_options.write);
+            }
+        });
+        return;
+    }
     std::string text = "\n";
     if (!sheet.title().empty()) {
         text += "— " + printable(sheet.title()) + " —\n";

@@ -25,7 +25,8 @@ namespace terminal {
 
 class TerminalInput;
 
-class TerminalPresenter final : public appkit::ModalPresenter {
+class TerminalPresenter final : public appkit::ModalPresenter,
+                                public std::enable_shared_from_this<TerminalPresenter> {
 public:
     struct Options {
         // Where questions go; default: standard output.

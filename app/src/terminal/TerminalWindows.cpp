@@ -8,6 +8,7 @@
 #include "platform/appkit/PathControl.h"
 #include "platform/appkit/SavePanel.h"
 #include "platform/appkit/TextField.h"
+#include "platform/appkit/TextView.h"
 #include "platform/appkit/View.h"
 #include "platform/appkit/Window.h"
 #include "platform/foundation/FileManager.h"
@@ -36,11 +37,17 @@ std::string typesText(const std::vector<std::string>& types) {
     return out;
 }
 
-// What a window shows and what can be done in it, top to bottom.
+// What a window shows and what can be done in it, top to bottom: buttons to
+// press, and fields and text views to type into.
 struct WindowContents {
     std::vector<std::string> texts;
-    std::vector<std::shared_ptr<appkit::Control>> choices;
+    std::vector<std::shared_ptr<appkit::View>> choices;
 };
+
+bool isEnabled(const appkit::View& view) {
+    auto* control = dynamic_cast<const appkit::Control*>(&view);
+    return !control || control->isEnabled();
+}
 
 void collect(appkit::View& view, WindowContents& contents) {
     if (view.isHidden()) {
@@ -48,39 +55,47 @@ void collect(appkit::View& view, WindowContents& contents) {
     }
     if (auto* button = dynamic_cast<appkit::Button*>(&view)) {
         if (!button->title().empty() || !button->accessibilityLabel().empty()) {
-            contents.choices.push_back(std::static_pointer_cast<appkit::Control>(button->shared_from_this()));
+            contents.choices.push_back(view.shared_from_this());
         }
     } else if (auto* path = dynamic_cast<appkit::PathControl*>(&view)) {
         contents.texts.push_back("File: " + (path->url() ? printable(path->url()->filePath().string())
                                                          : std::string("(none chosen)")));
     } else if (auto* field = dynamic_cast<appkit::TextField*>(&view)) {
         if (field->isEditable() && field->isEnabled()) {
-            contents.choices.push_back(std::static_pointer_cast<appkit::Control>(field->shared_from_this()));
+            contents.choices.push_back(view.shared_from_this());
         } else if (!field->isSecure() && !field->stringValue().empty()) {
             contents.texts.push_back(printable(field->stringValue()));
         }
+    } else if (auto* text = dynamic_cast<appkit::TextView*>(&view); text && text->isEditable()) {
+        contents.choices.push_back(view.shared_from_this());
     }
     for (const auto& subview : view.subviews()) {
         collect(*subview, contents);
     }
 }
 
-std::string choiceTitle(const appkit::Control& control) {
-    if (auto* button = dynamic_cast<const appkit::Button*>(&control)) {
-        return printable(button->title().empty() ? button->accessibilityLabel() : button->title());
-    }
-    const auto& field = static_cast<const appkit::TextField&>(control);
-    std::string shown = field.isSecure() ? std::string(field.stringValue().empty() ? "" : "••••")
-                                         : printable(field.stringValue());
+std::string typed(const std::string& text, const std::string& placeholder) {
+    std::string shown = printable(text);
     if (shown.empty()) {
-        shown = printable(field.placeholderString());
+        shown = printable(placeholder);
     }
-    return "Type: " + (shown.empty() ? std::string("(empty)") : shown);
+    return "Type: " + (shown.empty() ? std::string("(empty)") : fitted(shown, 60));
 }
 
-bool isCancelButton(const appkit::Control& control) {
-    auto* button = dynamic_cast<const appkit::Button*>(&control);
-    return button && button->keyEquivalent() == "\x1b";
+std::string choiceTitle(const appkit::View& view) {
+    if (auto* button = dynamic_cast<const appkit::Button*>(&view)) {
+        return printable(button->title().empty() ? button->accessibilityLabel() : button->title());
+    }
+    if (auto* field = dynamic_cast<const appkit::TextField*>(&view)) {
+        return typed(field->isSecure() && !field->stringValue().empty() ? "••••" : field->stringValue(),
+                     field->placeholderString());
+    }
+    return typed(static_cast<const appkit::TextView&>(view).string(), {});
+}
+
+bool isCancelButton(const appkit::View& view) {
+    auto* button = dynamic_cast<const appkit::Button*>(&view);
+    return button && button->isEnabled() && button->keyEquivalent() == "\x1b";
 }
 
 // Runs what the last choice queued (a panel it opens, say) before the window shows again.
@@ -184,7 +199,28 @@ appkit::ModalResponse TerminalWindows::_runSavePanel(appkit::SavePanel& panel, a
 
 appkit::ModalResponse TerminalWindows::_runWindow(appkit::Window& window, appkit::ModalSession& session,
                                                   const Ask& ask, const Write& write) {
-    while (!session.isStopped()) {
+    _interact(
+        window, [&session] { return session.isStopped(); },
+        // As a window that only shows something ends when it is closed.
+        [&session] { session.stop(appkit::modalResponseStop); }, ask, write);
+    return session.response();
+}
+
+void TerminalWindows::runSheet(appkit::Window& sheet, const Ask& ask, const Write& write) {
+    _interact(
+        sheet, [&sheet] { return !sheet.isSheet(); },
+        [&sheet] {
+            if (auto* parent = sheet.sheetParent()) {
+                parent->endSheet(sheet, appkit::modalResponseCancel);
+            }
+            sheet.orderOut();
+        },
+        ask, write);
+}
+
+void TerminalWindows::_interact(appkit::Window& window, const std::function<bool()>& ended,
+                                const std::function<void()>& close, const Ask& ask, const Write& write) {
+    while (!ended()) {
         WindowContents contents;
         collect(window.frameView(), contents);
         std::string text = header(window, "Window");
@@ -194,7 +230,7 @@ appkit::ModalResponse TerminalWindows::_runWindow(appkit::Window& window, appkit
         for (std::size_t i = 0; i < contents.choices.size(); ++i) {
             const auto& choice = *contents.choices[i];
             text += "  " + std::to_string(i + 1) + ") " + choiceTitle(choice) +
-                    (choice.isEnabled() ? "" : "  (not available now)") + "\n";
+                    (isEnabled(choice) ? "" : "  (not available now)") + "\n";
         }
         text += "  0) Close the window\n";
         write(text);
@@ -202,43 +238,49 @@ appkit::ModalResponse TerminalWindows::_runWindow(appkit::Window& window, appkit
         auto line = ask("Choose " + range + " [0]: ");
         const std::string answer = line ? trimmedAnswer(*line) : std::string("0");
         const auto number = answer.empty() ? std::optional<std::size_t>(0) : numberAnswer(answer);
-        if (!number) {
+        if (!number || *number > contents.choices.size()) {
             write("Please type a number from " + range + ".\n");
             continue;
         }
-        const std::size_t choice = *number;
-        if (choice == 0) {
-            // As Escape: the window's cancel button when it has one; else the
-            // run ends as a window that only shows something does.
+        if (*number == 0) {
+            // As Escape: the window's cancel button when it has one.
             auto cancel = std::find_if(contents.choices.begin(), contents.choices.end(),
-                                       [](const auto& c) { return isCancelButton(*c) && c->isEnabled(); });
+                                       [](const auto& c) { return isCancelButton(*c); });
             if (cancel != contents.choices.end()) {
-                (*cancel)->performClick();
+                static_cast<appkit::Button&>(**cancel).performClick();
                 settle();
             }
-            session.stop(appkit::modalResponseStop);
+            if (!ended()) {
+                close();
+            }
             break;
         }
-        if (choice > contents.choices.size()) {
-            write("Please type a number from " + range + ".\n");
+        auto& choice = *contents.choices[*number - 1];
+        if (!isEnabled(choice)) {
+            write("“" + choiceTitle(choice) + "” is not available now.\n");
             continue;
         }
-        auto& control = *contents.choices[choice - 1];
-        if (!control.isEnabled()) {
-            write("“" + choiceTitle(control) + "” is not available now.\n");
-            continue;
-        }
-        if (auto* field = dynamic_cast<appkit::TextField*>(&control)) {
-            if (auto typed = ask("Text: ")) {
-                field->typeText(*typed);
+        if (auto* button = dynamic_cast<appkit::Button*>(&choice)) {
+            button->performClick();
+        } else if (auto* field = dynamic_cast<appkit::TextField*>(&choice)) {
+            if (auto typedLine = ask("Text: ")) {
+                field->typeText(*typedLine);
                 field->endEditing();
             }
-        } else {
-            control.performClick();
+        } else if (auto* textView = dynamic_cast<appkit::TextView*>(&choice)) {
+            // Several lines, as typed or pasted; Return on an empty line ends them.
+            std::string lines;
+            for (;;) {
+                auto typedLine = ask("Line (Return alone ends): ");
+                if (!typedLine || typedLine->empty()) {
+                    break;
+                }
+                lines += (lines.empty() ? "" : "\n") + *typedLine;
+            }
+            textView->typeText(lines);
         }
         settle();
     }
-    return session.response();
 }
 
 } // namespace terminal

@@ -3,7 +3,9 @@
 // open, and a save panel for where to save, each checked as the panel checks
 // a pick; any other window shows its text and offers its buttons and
 // editable fields as a numbered list, and a chosen button is pressed as a
-// click presses it, until the window's own code ends the run.
+// click presses it, until the window's own code ends the run. A sheet is
+// worked the same way until it is ended. A sheet is
+// worked the same way until it is ended.
 //
 //   — Import —
 //   File: /home/ada/links.csv
@@ -37,6 +39,9 @@ struct TerminalWindows {
     // Runs `window` modally with the person at the terminal.
     static appkit::ModalResponse runModal(appkit::Window& window, appkit::ModalSession& session,
                                           const Ask& ask, const Write& write);
+    // Works a sheet attached to a window with the person, until the
+    // program's own code (or closing it) ends it.
+    static void runSheet(appkit::Window& sheet, const Ask& ask, const Write& write);
 
     // A typed path made absolute: "~" is the home folder and a relative path
     // starts at the working folder. None for an empty line.
@@ -49,6 +54,10 @@ private:
                                                const Ask& ask, const Write& write);
     static appkit::ModalResponse _runWindow(appkit::Window& window, appkit::ModalSession& session,
                                             const Ask& ask, const Write& write);
+    // Lists the window's buttons and fields until `ended`; `close` is what
+    // closing the window does when it has no cancel button.
+    static void _interact(appkit::Window& window, const std::function<bool()>& ended,
+                          const std::function<void()>& close, const Ask& ask, const Write& write);
 };
 
 } // namespace terminal

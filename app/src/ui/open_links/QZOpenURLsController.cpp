@@ -10,13 +10,15 @@
 #include "interfaces/QZCoreUI/AppKitExtensions.h"
 
 #include "platform/appkit/Alert.h"
+#include "platform/appkit/ScrollView.h"
+#include "platform/appkit/TextField.h"
 #include "platform/foundation/Bundle.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr appkit::Size kSheetSize{480, 260};
+constexpr appkit::Size kSheetSize{480, 290};
 
 // The platform's newline characters: LF, VT, FF, CR, NEL, LINE SEPARATOR and
 // PARAGRAPH SEPARATOR. Answers the length of the one at `i`, or 0.
@@ -58,14 +60,24 @@ QZOpenURLsController::make(std::weak_ptr<appkit::Window> mainWindow,
     sheet->setTitle(Localized(kSheetTitle));
     auto content = std::make_shared<appkit::View>(appkit::Rect{{0, 0}, kSheetSize});
     sheet->setContentView(content);
-    auto textView = std::make_shared<appkit::TextView>(appkit::Rect{20, 60, kSheetSize.width - 40, 180});
+    auto prompt = appkit::TextField::labelWithString(Localized("Enter or paste links, one per line:"));
+    prompt->setFrame({20, kSheetSize.height - 36, kSheetSize.width - 40, 18});
+    content->addSubview(prompt);
+    // Long lists scroll.
+    const appkit::Rect textFrame{20, 60, kSheetSize.width - 40, kSheetSize.height - 60 - 44};
+    auto scrollView = std::make_shared<appkit::ScrollView>(textFrame);
+    auto textView = std::make_shared<appkit::TextView>(appkit::Rect({0, 0}, textFrame.size));
     textView->setIdentifier("links");
-    content->addSubview(textView);
+    scrollView->setDocumentView(textView);
+    content->addSubview(scrollView);
 
     const std::weak_ptr<QZOpenURLsController> weak = controller;
     const auto button = [&](const char* title, const char* identifier, appkit::Rect frame,
                             const char* actionName, void (QZOpenURLsController::*method)()) {
         auto b = appkit::Button::make(Localized(title));
+        if (method == &QZOpenURLsController::cancel) {
+            b->setKeyEquivalent("\x1b");
+        }
         b->setIdentifier(identifier);
         b->setFrame(frame);
         b->setAction(actionName, [weak, method](appkit::Control&) {

@@ -7,6 +7,7 @@
 #include "interfaces/QZCore/Localized.h"
 #include "interfaces/QZCore/QZPreferences.h"
 #include "interfaces/QZCoreUI/AppKitExtensions.h"
+#include "interfaces/QZCoreUI/QZLayoutView.h"
 #include "interfaces/QZCoreUI/QZViewAnimation.h"
 
 #include "platform/appkit/Application.h"
@@ -30,21 +31,6 @@ void bringApplicationToFront() {
     appkit::Application::shared()->activate(true);
 }
 
-// The popover's root view: it lays its views out again whenever the popover
-// gives it another size.
-class PopoverRootView final : public appkit::View {
-public:
-    using appkit::View::View;
-    std::function<void()> didResize;
-    void setFrame(appkit::Rect frame) override {
-        const bool resized = frame.size != this->frame().size;
-        appkit::View::setFrame(frame);
-        if (resized && didResize) {
-            didResize();
-        }
-    }
-};
-
 } // namespace
 
 QZStatusBarItemPopoverContentViewController::QZStatusBarItemPopoverContentViewController(
@@ -59,7 +45,7 @@ QZStatusBarItemPopoverContentViewController::~QZStatusBarItemPopoverContentViewC
 
 void QZStatusBarItemPopoverContentViewController::loadView() {
     double height = kStatusViewHeight + kEmptyStateHeight;
-    auto root = std::make_shared<PopoverRootView>(appkit::Rect{0, 0, kWidth, height});
+    auto root = std::make_shared<QZLayoutView>(appkit::Rect{0, 0, kWidth, height});
 
     // The compact queue fills the popover; the status line and the bar float
     // over its ends, and its insets keep the tiles clear of them.

@@ -9,6 +9,8 @@
 #include "app/src/terminal/TerminalWindows.h"
 #include "tests/app/src/AppShellTestSupport.h"
 
+#include "app/src/ui/open_links/QZOpenURLsController.h"
+
 #include "interfaces/KestroCore/KestroCorePreferences.h"
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/MenuItem.h"
@@ -80,7 +82,8 @@ private:
     void written(std::string_view bytes) {
         text += bytes;
         _sinceAnswer += bytes;
-        const bool prompt = bytes.size() >= 2 && bytes.substr(bytes.size() - 2) == ": ";
+        const bool prompt = bytes.size() >= 2 && (bytes.substr(bytes.size() - 2) == ": " ||
+                                                  bytes.substr(bytes.size() - 2) == ". ");
         if (!prompt || _script.empty()) {
             return;
         }
@@ -313,3 +316,14 @@ TEST_F(TerminalMenusTest, TheDownloadFolderIsChosenByPath) {
 }
 
 } // namespace
+
+TEST_F(TerminalMenusTest, TheOpenLinksSheetIsTypedIntoAndItsButtonsPressed) {
+    auto sheet = interface.delegate->openURLsController;
+    type("m", {"=File", "=Open Links...", "=Type: (empty)", "no links here", "", "=Open", "", "0"});
+    EXPECT_NE(person.text.find("— Open URLs —"), std::string::npos) << person.text;
+    EXPECT_NE(person.text.find("No URLs found!"), std::string::npos) << "the sheet's own alert";
+    EXPECT_NE(person.text.find("  1) Type: no links here"), std::string::npos)
+        << "the text stays for another try";
+    EXPECT_FALSE(sheet->isSheetShown()) << "closing it pressed Cancel";
+    EXPECT_TRUE(QZDownloadsController::shared()->downloaders().empty());
+}
