@@ -1,5 +1,7 @@
 #include "app/src/QZMainWindowContentView.h"
 
+#include "app/src/ui/util/controls/QZEventIgnoringViews.h"
+
 #include "interfaces/QZCore/Localized.h"
 
 #include <algorithm>
@@ -52,7 +54,7 @@ QZMainWindowContentView::QZMainWindowContentView(appkit::Rect frame) : appkit::V
         makeConstraint(*scrollView, appkit::LayoutAttribute::bottom, kBottomBarHeight);
 
     // Shown once the queue is scrolled.
-    titleBarBlurView = std::make_shared<appkit::VisualEffectView>();
+    titleBarBlurView = std::make_shared<WindowDraggingVisualEffectView>();
     titleBarBlurView->setIdentifier("titleBarBlur");
     titleBarBlurView->setMaterial(appkit::VisualEffectMaterial::titlebar);
     titleBarBlurView->setBlendingMode(appkit::VisualEffectBlendingMode::withinWindow);
@@ -77,7 +79,8 @@ QZMainWindowContentView::QZMainWindowContentView(appkit::Rect frame) : appkit::V
     loadingIndicator->addSubview(loadingLabel);
     addSubview(loadingIndicator);
 
-    statusBarView = std::make_shared<appkit::VisualEffectView>();
+    // Like the title bar, the bar's background moves the window.
+    statusBarView = std::make_shared<WindowDraggingVisualEffectView>();
     statusBarView->setIdentifier("statusBar");
     statusBarContent = std::make_shared<appkit::View>();
     statusBarContent->setIdentifier("statusBarContent");

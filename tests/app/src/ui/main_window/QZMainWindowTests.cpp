@@ -175,3 +175,11 @@ TEST_F(MainWindowTest, TheBottomBarsButtonsDoWhatTheySay) {
         EXPECT_TRUE(button->hasAction()) << button->title();
     }
 }
+
+TEST_F(MainWindowTest, DraggingTheBottomBarMovesTheWindow) {
+    const int before = window->dragCount();
+    window->sendEvent(appkit::Event::mouse(appkit::EventType::leftMouseDragged, {500, 14}, window.get()));
+    EXPECT_EQ(window->dragCount(), before + 1);
+    window->sendEvent(appkit::Event::mouse(appkit::EventType::leftMouseDragged, {500, 300}, window.get()));
+    EXPECT_EQ(window->dragCount(), before + 1) << "over the queue nothing moves the window";
+}
