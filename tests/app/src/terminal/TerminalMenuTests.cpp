@@ -14,6 +14,7 @@
 #include "interfaces/KestroCore/KestroCorePreferences.h"
 #include "platform/appkit/Menu.h"
 #include "platform/appkit/MenuItem.h"
+#include "platform/appkit/SavePanel.h"
 #include "platform/foundation/FileManager.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -209,6 +210,42 @@ TEST_F(TerminalMenuListTest, AtThePromptAKeyOpensItsMenuAndAnyOtherLineIsAPaste)
     front->uninstall();
     ::close(fds[1]);
     ::close(fds[0]);
+}
+
+TEST_F(TerminalMenuListTest, ASavePanelTakesTheProposedPlaceAFolderOrAPath) {
+    ScriptedTerminal person;
+    appkit::Application::shared()->setModalPresenter(person.presenter);
+    testsupport::TemporaryFolder folder("save");
+    const auto other = folder.path() / "other";
+    std::filesystem::create_directories(other);
+    auto panel = appkit::SavePanel::make();
+    panel->setDirectoryURL(foundation::URL::fileURL(folder.path(), true));
+    panel->setNameFieldStringValue("thumbnail");
+    panel->setAllowedFileTypes({"jpg"});
+
+    struct Case {
+        std::string typed;
+        std::optional<std::filesystem::path> saved;
+    };
+    const Case cases[] = {{"", folder.path() / "thumbnail.jpg"},
+                          {other.string(), other / "thumbnail.jpg"},
+                          {(other / "cover.png").string(), other / "cover.png.jpg"},
+                          {"0", std::nullopt}};
+    for (const auto& c : cases) {
+        person.script({c.typed});
+        const auto response = panel->runModal();
+        EXPECT_EQ(response == appkit::modalResponseOK, c.saved.has_value()) << c.typed;
+        if (c.saved) {
+            ASSERT_TRUE(panel->URL()) << c.typed;
+            EXPECT_EQ(panel->URL()->filePath(), *c.saved) << c.typed;
+        }
+    }
+    EXPECT_NE(person.text.find("Save as [" + (folder.path() / "thumbnail.jpg").string() + "] (0 cancels): "),
+              std::string::npos)
+        << person.text;
+    EXPECT_EQ(terminal::TerminalWindows::absolutePath("~/Videos/../clip.mp4"),
+              foundation::folders::home() / "clip.mp4");
+    EXPECT_EQ(terminal::TerminalWindows::absolutePath("  "), std::nullopt);
 }
 
 // ---- the program's menus and windows --------------------------------------------------------
