@@ -14,6 +14,7 @@ PACKAGES=(
   libcurl4-openssl-dev liburiparser-dev libsqlite3-dev libssl-dev
   libtag1-dev libsystemd-dev libdbus-1-dev dbus-daemon
   libgtk-4-dev libadwaita-1-dev xvfb xauth fonts-dejavu-core libxtst-dev
+  libwebkitgtk-6.0-dev
 )
 
 ensure_packages() {

@@ -6,6 +6,7 @@
 #include "app/src/QZApplicationMain.h"
 #include "app/src/QZCommandLine.h"
 #include "app/src/terminal/TerminalFront.h"
+#include "app/src/ui/guided_extraction/QZGuidedExtractionWindowController.h"
 #include "app/src/ui/util/progress/QZQueueServices.h"
 
 #include "interfaces/KestroCore/KestroCorePreferences.h"
@@ -25,6 +26,7 @@
 #include "platform/power/LogindPowerAssertionBackend.h"
 #include "platform/power/SystemctlSleepBackend.h"
 #include "platform/usernotifications/FreedesktopNotificationBackend.h"
+#include "platform/webkit/WebView.h"
 
 #include <csignal>
 #include <cstdio>
@@ -205,6 +207,13 @@ int main(int argc, char** argv) {
     power::SystemctlSleepBackend::install();
 
     makeSureTheDefaultDownloadFolderExists();
+
+    // The terminal front shows no web pages: the guided extraction says so
+    // in one line instead of opening a window nobody sees.
+    webkit::WebView::installEngineFactory(nullptr);
+    QZGuidedExtractionWindowController::needsDesktopSessionHandler = [](const std::string& line) {
+        say("kestro: " + line + "\n");
+    };
 
     // Before the interface is built: the delegate's creation may already ask
     // (the queue reset), and that question belongs in the terminal.

@@ -314,6 +314,9 @@ inline QZPreferenceProperty<std::optional<std::string>> soundName{"QZSoundName",
 inline QZPreferenceProperty<bool> warnWhenClosingUGEWithResults{"QZWarnWhenClosingUGEWithResults", true};
 inline QZPreferenceProperty<bool> automaticallyOpenUnsupportedLinksInUGE{
     "QZAutomaticallyOpenUnsupportedLinksInUGE", false};
+// Whether a page in the guided-extraction browser may open pop-up windows.
+inline QZPreferenceProperty<bool> arePopupWindowsEnabledInUserGuidedExtraction{
+    "QZArePopupWindowsEnabledInUserGuidedExtraction", false};
 inline QZPreferenceProperty<bool> informedAboutLittleSnitchAndHandsOff{
     "QZInformedAboutLittleSnitchAndHandsOff", false};
 inline QZAnnouncedPreferenceProperty<bool> disableAdultSites{"QZDisableAdultSites", false,

@@ -258,9 +258,23 @@ const QZDownloaderClass* QZDownloader::downloaderClass(const foundation::URL& ur
     return nullptr;
 }
 
+namespace {
+std::vector<const QZDownloaderClass*>& additionalDownloaders() {
+    static std::vector<const QZDownloaderClass*> classes;
+    return classes;
+}
+} // namespace
+
+void QZDownloader::setAdditionalDownloadersForTesting(std::vector<const QZDownloaderClass*> classes) {
+    additionalDownloaders() = std::move(classes);
+}
+
 std::vector<const QZDownloaderClass*> QZDownloader::availableDownloaders() {
     // No site has a downloader of its own yet; plain files are the one kind.
-    return {&HTTPDirectDownloader::downloaderClass()};
+    std::vector<const QZDownloaderClass*> classes{&HTTPDirectDownloader::downloaderClass()};
+    const auto& more = additionalDownloaders();
+    classes.insert(classes.end(), more.begin(), more.end());
+    return classes;
 }
 
 std::vector<const QZDownloaderClass*> QZDownloader::availableExtractors() {

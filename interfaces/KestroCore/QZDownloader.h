@@ -132,6 +132,8 @@ public:
     [[nodiscard]] static const QZDownloaderClass* downloaderClass(const foundation::URL& url);
     [[nodiscard]] static std::vector<const QZDownloaderClass*> availableDownloaders();
     [[nodiscard]] static std::vector<const QZDownloaderClass*> availableExtractors();
+    // Site classes that tests add after the built-in ones (none: back to those alone).
+    static void setAdditionalDownloadersForTesting(std::vector<const QZDownloaderClass*> classes);
     // The class saved under `className` in the queue file.
     [[nodiscard]] static const QZDownloaderClass* classNamed(std::string_view className);
     // Checks the engine's own invariants (file-name reduction, formats, the

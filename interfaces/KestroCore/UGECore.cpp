@@ -1,6 +1,8 @@
 #include "interfaces/KestroCore/UGECore.h"
 
 #include "interfaces/QZCore/QZLog.h"
+#include "interfaces/QZCore/QZPreferences.h"
+#include "interfaces/QZCore/QZUserAgent.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/JSON.h"
 
@@ -12,6 +14,14 @@ namespace {
 std::shared_ptr<UGECore>& sharedSlot() {
     static std::shared_ptr<UGECore> core;
     return core;
+}
+
+bool flag(const foundation::Dictionary& record, const char* key, bool fallback) {
+    auto found = record.find(key);
+    if (found == record.end()) {
+        return fallback;
+    }
+    return found->second.asBool().value_or(fallback);
 }
 
 std::string lowercased(std::string text) {
@@ -112,4 +122,44 @@ void UGECore::HistoryController::clearAll() {
     _loaded = true;
     _items.clear();
     save();
+}
+
+UGECore::Options UGECore::options() const {
+    Options options;
+    options.userAgent = QZUserAgent::defaultAgent;
+    auto stored = QZPreferences::shared()->value(kOptionsKey);
+    const auto* record = stored ? stored->dictionary() : nullptr;
+    if (!record) {
+        return options;
+    }
+    options.collapseHLSItems = flag(*record, "collapseHLSItems", options.collapseHLSItems);
+    options.includeCompatibilityLayer =
+        flag(*record, "includeCompatibilityLayer", options.includeCompatibilityLayer);
+    options.isMuted = flag(*record, "isMuted", options.isMuted);
+    options.showsSidebar = flag(*record, "showsSidebar", options.showsSidebar);
+    if (auto agent = record->find("userAgent"); agent != record->end()) {
+        if (const auto* text = agent->second.string(); text && !text->empty()) {
+            options.userAgent = *text;
+        }
+    }
+    return options;
+}
+
+void UGECore::setOptions(const Options& options) {
+    foundation::Dictionary record{
+        {"collapseHLSItems", options.collapseHLSItems},
+        {"includeCompatibilityLayer", options.includeCompatibilityLayer},
+        {"isMuted", options.isMuted},
+        {"showsSidebar", options.showsSidebar},
+        {"userAgent", options.userAgent},
+    };
+    QZPreferences::shared()->setValue(foundation::Value(std::move(record)), kOptionsKey);
+}
+
+std::filesystem::path UGECore::websiteDataFolder() {
+    return foundation::folders::applicationSupport() / "Kestro" / "WebsiteData";
+}
+
+std::filesystem::path UGECore::websiteCacheFolder() {
+    return foundation::folders::caches() / "Kestro" / "WebKit";
 }

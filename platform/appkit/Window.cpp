@@ -3,6 +3,7 @@
 #include "platform/appkit/Application.h"
 #include "platform/appkit/Display.h"
 #include "platform/appkit/ModalPresenter.h"
+#include "platform/appkit/Toolbar.h"
 #include "platform/appkit/View.h"
 #include "platform/appkit/ViewController.h"
 #include "platform/appkit/WindowRegistry.h"
@@ -44,6 +45,14 @@ Window::~Window() {
         app->forgetWindow(*this);
     }
     _frameView->setRootWindow(nullptr);
+}
+
+void Window::setToolbar(std::shared_ptr<Toolbar> toolbar) {
+    _toolbar = std::move(toolbar);
+    if (_toolbar) {
+        _toolbar->reloadItems();
+    }
+    notifyDisplay();
 }
 
 void Window::setTitle(std::string title) {

@@ -21,6 +21,7 @@
 
 namespace appkit {
 
+class Toolbar;
 class View;
 class ViewController;
 class Window;
@@ -71,6 +72,9 @@ constexpr bool contains(WindowStyle mask, WindowStyle wanted) {
     return (mask & wanted) == wanted;
 }
 
+enum class WindowTitleVisibility { visible = 0, hidden = 1 };
+enum class BackingStoreType { retained = 0, nonretained = 1, buffered = 2 };
+
 enum class WindowLevel { normal = 0, floating = 3, modalPanel = 8, statusBar = 25, popUpMenu = 101 };
 
 class Window : public Responder, public std::enable_shared_from_this<Window> {
@@ -100,6 +104,13 @@ public:
     [[nodiscard]] const std::optional<std::string>& appearanceName() const { return _appearanceName; }
     void setAppearanceName(std::optional<std::string> name) { _appearanceName = std::move(name); }
     [[nodiscard]] bool isReleasedWhenClosed() const { return false; }
+    [[nodiscard]] WindowTitleVisibility titleVisibility() const { return _titleVisibility; }
+    void setTitleVisibility(WindowTitleVisibility visibility) { _titleVisibility = visibility; }
+    [[nodiscard]] BackingStoreType backingType() const { return _backingType; }
+    void setBackingType(BackingStoreType type) { _backingType = type; }
+    // Putting a toolbar on the window asks its delegate for its items.
+    [[nodiscard]] const std::shared_ptr<Toolbar>& toolbar() const { return _toolbar; }
+    void setToolbar(std::shared_ptr<Toolbar> toolbar);
 
     // Geometry (screen coordinates). The content area is the frame less the
     // title bar, unless the content view fills the whole frame.
@@ -209,6 +220,9 @@ private:
     std::string _autosaveName;
     bool _excludedFromWindowsMenu = false;
     std::optional<std::string> _appearanceName;
+    WindowTitleVisibility _titleVisibility = WindowTitleVisibility::visible;
+    BackingStoreType _backingType = BackingStoreType::buffered;
+    std::shared_ptr<Toolbar> _toolbar;
     std::shared_ptr<View> _frameView;
     std::shared_ptr<View> _contentView;
     std::shared_ptr<ViewController> _contentViewController;

@@ -4,6 +4,7 @@
 #include "tests/app/src/AppShellTestSupport.h"
 
 #include "app/src/ui/guided_extraction/QZGuidedExtractionWindowController.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include "platform/foundation/Log.h"
 #include "tests/support/TemporaryFolder.h"
@@ -38,13 +39,16 @@ protected:
 
     // The guided-extraction window, open with `results` unqueued results.
     std::shared_ptr<QZGuidedExtractionWindowController> openGuidedExtraction(std::size_t results) {
+        // Past its first-run help.
+        foundation::UserDefaults::standard().set(foundation::Value(true),
+                                                 QZGuidedExtractionWindowController::kFirstRunKey);
         QZGuidedExtractionWindowController::show();
         auto controller = QZGuidedExtractionWindowController::_shared;
-        std::vector<QZGuidedExtractionWindowController::Result> list;
         for (std::size_t i = 0; i < results; ++i) {
-            list.push_back({url("https://example.com/media" + std::to_string(i) + ".mp4"), "Result"});
+            controller->linksController().addObject(std::make_shared<UGEDirectDownloadItem>(
+                url("https://example.com/media" + std::to_string(i) + ".mp4"), UGEBrowserContext{},
+                std::nullopt));
         }
-        controller->setResults(std::move(list));
         return controller;
     }
 

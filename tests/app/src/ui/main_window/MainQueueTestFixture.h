@@ -10,6 +10,7 @@
 #include "interfaces/QZCoreUI/QZViewAnimation.h"
 
 #include "platform/appkit/ScrollView.h"
+#include "platform/foundation/UserDefaults.h"
 #include "tests/support/LoopbackHTTPServer.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,9 @@ class MainQueueTest : public interfacetest::MainInterfaceTest {
 protected:
     void SetUp() override {
         MainInterfaceTest::SetUp();
+        // The guided extraction's first-run help is not what these tests watch.
+        foundation::UserDefaults::standard().set(foundation::Value(true),
+                                                 QZGuidedExtractionWindowController::kFirstRunKey);
         setMarketEntries({});
         takeInterface();
     }
