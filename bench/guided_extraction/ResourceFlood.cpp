@@ -1,16 +1,17 @@
-// A page whose script requests N media files, in the real web view: how long
-// after the page's last request the last item is listed by the resource
-// processor, and the longest the main loop went without turning (measured by
-// a 1 ms heartbeat on the toolkit's main context, which also runs the main
-// queue, from the page's first media request until the last item is shown). The peer, in the same run: the
+// A page whose script requests N media files, in the real web view on the
+// program's main loop (the run loop with GLib's context): how long after the
+// page's last request the last item is listed by the resource processor, and
+// the longest the main loop went without turning (a 1 ms heartbeat on GLib's
+// context, from the page's first media request until the last item is shown).
+// Needs a display: run it through tests/platform/gtk/with-xvfb.sh. The peer, in the same run: the
 // same page in a page view that hands its traffic to nobody, so its stalls are WebKit's own.
 #include "interfaces/KestroCore/UGECore.h"
 #include "interfaces/KestroCore/WKWebViewProvider.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/gtk/GLibRunLoop.h"
 #include "platform/webkit/GtkWebViewEngine.h"
 #include "tests/support/LoopbackHTTPServer.h"
-#include "tests/support/XvfbDisplay.h"
 
 #include <gtk/gtk.h>
 
@@ -89,9 +90,8 @@ struct Result {
     std::size_t items = 0;
 };
 
-// Runs the toolkit and the main queue until `done` holds or 120 s passed.
+// Runs the program's main loop until `done` holds or 120 s passed.
 bool run(Heartbeat& heartbeat, const std::function<bool()>& done) {
-    const auto deadline = Clock::now() + std::chrono::seconds(120);
     heartbeat.last = Clock::now();
     heartbeat.longestGap = 0;
     const guint tick = g_timeout_add(
@@ -101,11 +101,7 @@ bool run(Heartbeat& heartbeat, const std::function<bool()>& done) {
             return G_SOURCE_CONTINUE;
         },
         &heartbeat);
-    bool finished = false;
-    while (!(finished = done()) && Clock::now() < deadline) {
-        g_main_context_iteration(nullptr, TRUE);
-        foundation::RunLoop::main().runUntilIdle();
-    }
+    const bool finished = foundation::RunLoop::main().runUntil(done, 120);
     g_source_remove(tick);
     return finished;
 }
@@ -183,9 +179,8 @@ int main(int argc, char** argv) {
     if (counts.empty()) {
         counts = {500, 5000};
     }
-    std::string whyNot;
-    if (!testsupport::XvfbDisplay::ensure(whyNot)) {
-        std::fprintf(stderr, "No X server: %s\n", whyNot.c_str());
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "No display: run this through tests/platform/gtk/with-xvfb.sh.\n");
         return 1;
     }
     // A private home for the website data of the run.
@@ -203,6 +198,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "The toolkit did not start.\n");
         return 1;
     }
+    gtk::GLibRunLoop::install();
 
     std::printf("%-8s %-22s %12s %14s %12s %8s\n", "requests", "page view", "load ms", "tail ms", "stall ms",
                 "items");

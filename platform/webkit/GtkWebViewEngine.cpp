@@ -3,6 +3,7 @@
 #include "platform/webkit/WebViewEngine.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/gtk/NativeWidgetRegistry.h"
 
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
@@ -385,6 +386,17 @@ bool GtkWebViewEngineFactory::installIfAvailable() {
         return false;
     }
     WebView::installEngineFactory(std::make_shared<GtkWebViewEngineFactory>());
+    return true;
+}
+
+bool GtkWebViewEngineFactory::installForDesktopFront() {
+    if (!installIfAvailable()) {
+        return false;
+    }
+    gtk::registerNativeWidgetFactory(typeid(WebView), [](appkit::View& view) -> GtkWidget* {
+        auto* page = dynamic_cast<WebView*>(&view);
+        return page ? static_cast<GtkWidget*>(page->engine().nativeWidget()) : nullptr;
+    });
     return true;
 }
 

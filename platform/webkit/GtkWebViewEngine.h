@@ -24,6 +24,9 @@ public:
     // Installs this factory for every later page view when the toolkit
     // starts; otherwise installs none, so no page view can be made.
     static bool installIfAvailable();
+    // installIfAvailable(), and the desktop front shows each page view as
+    // its engine's WebKitWebView (the front's widget for the view's class).
+    static bool installForDesktopFront();
 
     [[nodiscard]] std::unique_ptr<WebViewEngine> makeEngine(WebView& view, WebView* related) override;
 };

@@ -3,18 +3,20 @@
 // reaches the guided-extraction resource processor, navigations and scripts
 // report back, pop-ups open as related page views, website data stays in a
 // private folder. WebKit's sandbox is on (the program never turns it off).
-#include "tests/support/XvfbDisplay.h"
+#include "tests/platform/gtk/GtkTest.h"
 
 #include "interfaces/KestroCore/KestroCorePreferences.h"
 #include "interfaces/KestroCore/UGECore.h"
 #include "interfaces/KestroCore/WKWebViewProvider.h"
 
 #include "platform/foundation/RunLoop.h"
+#include "platform/gtk/NativeWidgetRegistry.h"
 #include "platform/webkit/GtkWebViewEngine.h"
 #include "tests/support/LoopbackHTTPServer.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <webkit/webkit.h>
 
 #include <chrono>
 #include <filesystem>
@@ -72,11 +74,14 @@ private:
     std::shared_ptr<appkit::View> _webView;
 };
 
-class GtkWebViewEngineTest : public ::testing::Test {
+class GtkWebViewEngineTest : public GtkTest {
 protected:
     void SetUp() override {
-        KESTRO_REQUIRE_DISPLAY();
-        ASSERT_TRUE(webkit::GtkWebViewEngineFactory::installIfAvailable()) << "the toolkit did not start";
+        GtkTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        ASSERT_TRUE(webkit::GtkWebViewEngineFactory::installForDesktopFront()) << "the toolkit did not start";
         UGECore::resetSharedForTesting();
         server.serveStatic("/", {.body = kPage, .contentType = "text/html"});
         server.serveStatic("/opener.html", {.body = kOpener, .contentType = "text/html"});
@@ -104,28 +109,18 @@ protected:
         if (window) {
             gtk_window_destroy(GTK_WINDOW(window));
         }
-        pump([] { return false; }, 0.2);
         provider.reset();
         server.stop();
         UGECore::resetSharedForTesting();
         webkit::WebView::resetForTesting();
+        GtkTest::TearDown();
     }
 
     static foundation::URL url(const std::string& text) { return *foundation::URL::make(text); }
 
-    // Runs the toolkit's main context and the main queue until `condition`
-    // holds or `seconds` of real time passed.
+    // Serves the toolkit and the main queue until `condition` holds.
     static bool pump(const std::function<bool()>& condition, double seconds = 20) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        const guint tick = g_timeout_add(
-            5, +[](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-        bool held = false;
-        while (!(held = condition()) && std::chrono::steady_clock::now() < deadline) {
-            g_main_context_iteration(nullptr, TRUE);
-            foundation::RunLoop::main().runUntilIdle();
-        }
-        g_source_remove(tick);
-        return held;
+        return waitFor(condition, seconds);
     }
     [[nodiscard]] std::vector<std::string> listedFiles() const {
         std::vector<std::string> out;
@@ -191,6 +186,14 @@ TEST_F(GtkWebViewEngineTest, ScriptsRunInThePageAndAnswerAsText) {
     provider->find("Media");
 }
 
+TEST_F(GtkWebViewEngineTest, TheDesktopFrontShowsThePageViewsOwnWidget) {
+    auto view = provider->webView();
+    auto make = gtk::nativeWidgetFactory(typeid(webkit::WebView));
+    ASSERT_TRUE(make);
+    EXPECT_EQ(make(*view), view->engine().nativeWidget());
+    EXPECT_TRUE(WEBKIT_IS_WEB_VIEW(make(*view)));
+}
+
 TEST_F(GtkWebViewEngineTest, APopUpOpensAsARelatedPageViewWhoseTrafficCountsOnlyWhileAllowed) {
     std::vector<std::shared_ptr<PopupWindow>> popups;
     UGECore::shared()->providers.auxilliaryWebViewControllerType =
@@ -202,7 +205,6 @@ TEST_F(GtkWebViewEngineTest, APopUpOpensAsARelatedPageViewWhoseTrafficCountsOnly
         };
     provider->setCurrentURL(url(server.url("/opener.html")));
     ASSERT_TRUE(pump([&] { return delegate->finishes > 0; }));
-    pump([] { return false; }, 0.5);
     EXPECT_TRUE(popups.empty()) << "pop-ups are off by default";
     EXPECT_TRUE(server.requests("/popup.html").empty());
 
