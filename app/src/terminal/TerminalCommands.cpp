@@ -151,6 +151,8 @@ void TerminalCommands::_openDownloadMenu(const std::shared_ptr<QZDownloader>& do
         tile = _detachedTile;
     }
     QZDownloadContextMenu::showMenu(*tile);
+    // What the command opened (a folder panel, say) asks now, while the tile is held.
+    foundation::RunLoop::main().runUntilIdle();
 }
 
 void TerminalCommands::_showDownloadFolder() {

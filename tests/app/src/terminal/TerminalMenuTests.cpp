@@ -317,6 +317,13 @@ TEST_F(TerminalMenusTest, ARowsContextMenuActsOnThatDownload) {
     EXPECT_NE(left[0], second);
     EXPECT_NE(person.text.find("  2) https://example.com/second.mp4"), std::string::npos) << person.text;
 
+    // A command that asks for a folder takes a typed path.
+    const auto videos = folder->path() / "Videos";
+    std::filesystem::create_directories(videos);
+    type("d 1", {"=Select Destination Folder...", videos.string()});
+    ASSERT_TRUE(left[0]->customDestinationFolderURL()) << person.text;
+    EXPECT_EQ(left[0]->customDestinationFolderURL()->filePath(), videos);
+
     type("d 1", {"=Remove"});
     EXPECT_TRUE(QZDownloadsController::shared()->downloaders().empty()) << person.text;
     person.text.clear();
