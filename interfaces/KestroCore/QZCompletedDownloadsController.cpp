@@ -9,6 +9,9 @@
 #include "platform/foundation/RunLoop.h"
 
 #include <sqlite3.h>
+#include <unicode/normalizer2.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <atomic>
@@ -118,10 +121,12 @@ struct QZCompletedDownloadsStore {
     fs::path file;
     bool isTemporary = false;
 
-    void announceChange() const {
-        foundation::DispatchQueue::main().async([] {
+    // The saving context is the notification's object (an identity only: it
+    // may be gone by the time the main queue posts).
+    void announceChange(const void* context) const {
+        foundation::DispatchQueue::main().async([context] {
             foundation::NotificationCenter::defaultCenter().post(
-                QZCompletedDownloadsController::didChangeNotification);
+                QZCompletedDownloadsController::didChangeNotification, context);
         });
     }
 
@@ -205,6 +210,55 @@ std::string pageKey(std::string_view address, QZDuplicityLevel level) {
     return key;
 }
 
+std::string searchFolded(std::string_view text) {
+    UErrorCode status = U_ZERO_ERROR;
+    static const icu::Normalizer2* decompose = icu::Normalizer2::getNFDInstance(status);
+    static const icu::Normalizer2* compose = icu::Normalizer2::getNFCInstance(status);
+    icu::UnicodeString folded =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())))
+            .foldCase();
+    status = U_ZERO_ERROR;
+    icu::UnicodeString decomposed = decompose->normalize(folded, status);
+    if (U_FAILURE(status)) {
+        decomposed = folded;
+    }
+    icu::UnicodeString bare;
+    for (std::int32_t i = 0; i < decomposed.length();) {
+        UChar32 c = decomposed.char32At(i);
+        if (u_charType(c) != U_NON_SPACING_MARK) {
+            bare.append(c);
+        }
+        i += U16_LENGTH(c);
+    }
+    status = U_ZERO_ERROR;
+    icu::UnicodeString composed = compose->normalize(bare, status);
+    std::string out;
+    (U_FAILURE(status) ? bare : composed).toUTF8String(out);
+    return out;
+}
+
+bool usesSearchIndex(std::string_view folded) {
+    std::size_t characters = 0;
+    for (unsigned char c : folded) {
+        if ((c & 0xC0) != 0x80) {
+            ++characters;
+        }
+    }
+    return characters >= 3;
+}
+
+std::string searchPhrase(std::string_view folded) {
+    std::string phrase = "\"";
+    for (char c : folded) {
+        phrase.push_back(c);
+        if (c == '"') {
+            phrase.push_back('"');
+        }
+    }
+    phrase.push_back('"');
+    return phrase;
+}
+
 std::string escapedForLike(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -282,6 +336,9 @@ QZCompletedDownloadsContext::Record QZCompletedDownloadsContext::recordFromRow(v
     return record;
 }
 
+// `sql` selects the ids of the records, in order. Records this context
+// already handed out (and someone still holds) are handed out again as they
+// are; only the others are read, one row each.
 std::vector<QZCompletedDownloadsContext::Record>
 QZCompletedDownloadsContext::fetch(const std::string& sql, const std::vector<std::string>& parameters) {
     std::lock_guard lock(_mutex);
@@ -291,16 +348,31 @@ QZCompletedDownloadsContext::fetch(const std::string& sql, const std::vector<std
     for (std::size_t i = 0; i < parameters.size(); ++i) {
         s.bind(static_cast<int>(i + 1), parameters[i]);
     }
+    std::optional<Statement> row;
     std::vector<Record> records;
     while (s.step()) {
-        records.push_back(recordFromRow(s.get()));
+        const std::int64_t id = sqlite3_column_int64(s.get(), 0);
+        if (auto it = _registered.find(id); it != _registered.end()) {
+            if (auto existing = it->second.lock()) {
+                records.push_back(std::move(existing));
+                continue;
+            }
+        }
+        if (!row) {
+            row.emplace(_connection->db,
+                        std::string("SELECT ") + kColumns + " FROM completed_downloads WHERE id = ?1");
+        }
+        row->bind(1, id);
+        if (row->step()) {
+            records.push_back(recordFromRow(row->get()));
+        }
+        sqlite3_reset(row->get());
     }
     return records;
 }
 
 std::vector<QZCompletedDownloadsContext::Record> QZCompletedDownloadsContext::fetchAllCompletedDownloads() {
-    return fetch(std::string("SELECT ") + kColumns + " FROM completed_downloads ORDER BY date DESC, id DESC",
-                 {});
+    return fetch("SELECT id FROM completed_downloads ORDER BY date DESC, id DESC", {});
 }
 
 std::vector<QZCompletedDownloadsContext::Record>
@@ -308,12 +380,25 @@ QZCompletedDownloadsContext::fetchCompletedDownloads(std::string_view containing
     if (containing.empty()) {
         return fetchAllCompletedDownloads();
     }
-    std::string pattern = "%" + QZCompletedDownloadsKeys::escapedForLike(containing) + "%";
-    return fetch(
-        std::string("SELECT ") + kColumns +
-            " FROM completed_downloads WHERE title LIKE ?1 ESCAPE '\\' OR page_url LIKE ?1 ESCAPE '\\'"
-            " ORDER BY date DESC, id DESC",
-        {pattern});
+    std::string folded = QZCompletedDownloadsKeys::searchFolded(containing);
+    if (QZCompletedDownloadsKeys::usesSearchIndex(folded)) {
+        // The trigram index finds every record holding the text as a phrase;
+        // only those are sorted by date (CROSS JOIN keeps them the outer loop).
+        return fetch(
+            "SELECT completed_downloads.id FROM completed_downloads_search CROSS JOIN completed_downloads"
+            " ON completed_downloads.id = completed_downloads_search.rowid"
+            " WHERE completed_downloads_search MATCH ?1"
+            " ORDER BY completed_downloads.date DESC, completed_downloads.id DESC",
+            {QZCompletedDownloadsKeys::searchPhrase(folded)});
+    }
+    // Shorter than a trigram: the folded texts are scanned, and the date
+    // index is walked in its order, so the many matches such a text has
+    // need no sorting.
+    return fetch("SELECT id FROM completed_downloads INDEXED BY completed_downloads_by_date"
+                 " WHERE id IN (SELECT id FROM completed_downloads_folded"
+                 " WHERE instr(title, ?1) > 0 OR instr(page, ?1) > 0)"
+                 " ORDER BY date DESC, id DESC",
+                 {folded});
 }
 
 std::size_t QZCompletedDownloadsContext::countOfCompletedDownloads() {
@@ -339,7 +424,7 @@ QZCompletedDownloadsContext::Record QZCompletedDownloadsContext::findDuplicity(c
     const char* column = level == QZDuplicityLevel::exactAddress  ? "page_url"
                          : level == QZDuplicityLevel::sameAddress ? "page_key"
                                                                   : "page_key_without_query";
-    auto records = fetch(std::string("SELECT ") + kColumns + " FROM completed_downloads WHERE " + column +
+    auto records = fetch(std::string("SELECT id FROM completed_downloads WHERE ") + column +
                              " = ?1 ORDER BY date DESC, id DESC",
                          {key});
     for (const auto& record : records) {
@@ -423,10 +508,19 @@ void QZCompletedDownloadsContext::save() {
             s.step();
             changedRows = changedRows || sqlite3_changes(db) > 0;
         }
+        // One statement of each kind for every row of the save.
+        std::optional<Statement> insert;
+        std::optional<Statement> insertFolded;
+        if (!_inserted.empty()) {
+            insert.emplace(db,
+                           "INSERT INTO completed_downloads (title, date, referer_url, page_url, page_key, "
+                           "page_key_without_query, width, height, first_file_url, preview_image) "
+                           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+            insertFolded.emplace(
+                db, "INSERT INTO completed_downloads_folded (id, title, page) VALUES (?1, ?2, ?3)");
+        }
         for (const auto& record : _inserted) {
-            Statement s(db, "INSERT INTO completed_downloads (title, date, referer_url, page_url, page_key, "
-                            "page_key_without_query, width, height, first_file_url, preview_image) "
-                            "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+            Statement& s = *insert;
             const auto& page = record->originalWebSiteURLString;
             s.bind(1, record->title);
             s.bind(2, record->date.timeIntervalSince1970());
@@ -445,7 +539,14 @@ void QZCompletedDownloadsContext::save() {
                                            : std::nullopt);
             s.bind(10, record->previewImage());
             s.step();
-            newIDs.push_back(sqlite3_last_insert_rowid(db));
+            sqlite3_reset(s.get());
+            const std::int64_t id = sqlite3_last_insert_rowid(db);
+            insertFolded->bind(1, id);
+            insertFolded->bind(2, QZCompletedDownloadsKeys::searchFolded(record->title));
+            insertFolded->bind(3, QZCompletedDownloadsKeys::searchFolded(page.value_or("")));
+            insertFolded->step();
+            sqlite3_reset(insertFolded->get());
+            newIDs.push_back(id);
             changedRows = true;
         }
         exec(db, "COMMIT", "written");
@@ -493,7 +594,7 @@ void QZCompletedDownloadsContext::save() {
     _deletedRecords.clear();
     _deleteAll = false;
     if (changedRows) {
-        _store->announceChange();
+        _store->announceChange(this);
     }
 }
 
@@ -515,6 +616,52 @@ void createPrivateFile(const fs::path& file) {
 }
 
 enum class OpenResult { ready, unreadable, newer };
+
+// The search index: each record's title and page address case- and
+// diacritic-folded (QZCompletedDownloadsKeys::searchFolded) in a narrow table
+// of their own (a scan of it never reads the records' images), indexed by
+// trigrams so a substring of three or more characters is found without
+// reading every row. Triggers keep the index and the folded texts in step
+// with the records.
+constexpr const char* kSearchIndexSchema =
+    "CREATE TABLE completed_downloads_folded (id INTEGER PRIMARY KEY, title TEXT NOT NULL, page TEXT NOT "
+    "NULL);"
+    "CREATE VIRTUAL TABLE completed_downloads_search USING fts5(title, page,"
+    " content='completed_downloads_folded', content_rowid='id', tokenize='trigram case_sensitive 1');"
+    "CREATE TRIGGER completed_downloads_folded_insert AFTER INSERT ON completed_downloads_folded BEGIN"
+    " INSERT INTO completed_downloads_search (rowid, title, page) VALUES (new.id, new.title, new.page); END;"
+    "CREATE TRIGGER completed_downloads_folded_delete AFTER DELETE ON completed_downloads_folded BEGIN"
+    " INSERT INTO completed_downloads_search (completed_downloads_search, rowid, title, page)"
+    " VALUES ('delete', old.id, old.title, old.page); END;"
+    "CREATE TRIGGER completed_downloads_folded_update AFTER UPDATE ON completed_downloads_folded BEGIN"
+    " INSERT INTO completed_downloads_search (completed_downloads_search, rowid, title, page)"
+    " VALUES ('delete', old.id, old.title, old.page);"
+    " INSERT INTO completed_downloads_search (rowid, title, page) VALUES (new.id, new.title, new.page); END;"
+    "CREATE TRIGGER completed_downloads_delete AFTER DELETE ON completed_downloads BEGIN"
+    " DELETE FROM completed_downloads_folded WHERE id = old.id; END;";
+
+// A history of the first version gets its folded texts, made from its rows,
+// and the search index, in one transaction.
+void addSearchIndex(sqlite3* db) {
+    exec(db,
+         "BEGIN IMMEDIATE;"
+         "CREATE INDEX IF NOT EXISTS completed_downloads_by_date ON completed_downloads (date DESC, id DESC);",
+         "upgraded");
+    exec(db, kSearchIndexSchema, "upgraded");
+    {
+        Statement rows(db, "SELECT id, title, page_url FROM completed_downloads");
+        Statement insert(db, "INSERT INTO completed_downloads_folded (id, title, page) VALUES (?1, ?2, ?3)");
+        while (rows.step()) {
+            sqlite3_stmt* row = rows.get();
+            insert.bind(1, static_cast<std::int64_t>(sqlite3_column_int64(row, 0)));
+            insert.bind(2, QZCompletedDownloadsKeys::searchFolded(columnText(row, 1).value_or("")));
+            insert.bind(3, QZCompletedDownloadsKeys::searchFolded(columnText(row, 2).value_or("")));
+            insert.step();
+            sqlite3_reset(insert.get());
+        }
+    }
+    exec(db, "PRAGMA user_version = 2; COMMIT;", "upgraded");
+}
 
 // Makes or checks the schema on a fresh connection to `file`.
 OpenResult prepareSchema(const fs::path& file, std::string& detail) {
@@ -564,14 +711,20 @@ OpenResult prepareSchema(const fs::path& file, std::string& detail) {
                  "CREATE INDEX IF NOT EXISTS completed_downloads_by_page_key ON completed_downloads "
                  "(page_key);"
                  "CREATE INDEX IF NOT EXISTS completed_downloads_by_page_key_without_query"
-                 " ON completed_downloads (page_key_without_query);"
-                 "PRAGMA user_version = 1;"
-                 "COMMIT;",
+                 " ON completed_downloads (page_key_without_query);",
                  "created");
+            exec(db, kSearchIndexSchema, "created");
+            exec(db, "PRAGMA user_version = 2; COMMIT;", "created");
+        } else if (version == 1) {
+            addSearchIndex(db);
         } else {
-            // The table must be there and readable.
+            // The table and its search index must be there and readable.
             Statement s(db, "SELECT COUNT(*) FROM completed_downloads");
             s.step();
+            Statement folded(db, "SELECT COUNT(*) FROM completed_downloads_folded");
+            folded.step();
+            Statement index(db, "SELECT COUNT(*) FROM completed_downloads_search");
+            index.step();
         }
     } catch (const foundation::Error& error) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -11,7 +11,8 @@
 // binds its parameters; no text reaches SQL as SQL.
 //
 // After any save that changed rows, `didChangeNotification` is posted on the
-// main queue (no object), so views over the history can reload.
+// main queue with the saving context as its object, so views over the
+// history can reload (all of them, or only after their own context's saves).
 #include "interfaces/KestroCore/QZCompletedDownload.h"
 
 #include "platform/foundation/URL.h"
@@ -47,13 +48,22 @@ public:
     // Saved records, newest first (by date, then by the order they were saved).
     // The same row fetched twice through one context is the same object.
     [[nodiscard]] std::vector<Record> fetchAllCompletedDownloads();
-    // Saved records whose title or page address contains `text` (ASCII letters
-    // in either case), newest first. An empty text gives every record.
+    // Saved records whose title or page address contains `text`, ignoring
+    // letter case and diacritics (both sides folded by
+    // QZCompletedDownloadsKeys::searchFolded), newest first. A folded text of
+    // three or more characters is looked up in the trigram index; a shorter
+    // one scans the folded columns. An empty text gives every record.
     [[nodiscard]] std::vector<Record> fetchCompletedDownloads(std::string_view containing);
     [[nodiscard]] std::size_t countOfCompletedDownloads();
     // The newest record, saved or inserted into this context, whose page
     // address matches `url` at `level`; none when there is no such record.
     [[nodiscard]] Record findDuplicity(const foundation::URL& url, QZDuplicityLevel level);
+
+    // The stored preview image of the saved record `objectID`, read through
+    // this context (none without one).
+    [[nodiscard]] std::optional<foundation::Data> fetchPreviewImage(std::int64_t objectID) {
+        return loadImage(objectID);
+    }
 
     // A new record that becomes a row at the next save.
     Record insertNewCompletedDownload();
@@ -101,7 +111,7 @@ public:
     using DuplicityLevel = QZDuplicityLevel;
 
     static constexpr const char* didChangeNotification = "QZCompletedDownloadsDidChange";
-    static constexpr int schemaVersion = 1;
+    static constexpr int schemaVersion = 2;
 
     // The store at defaultStoreFile(), made on first use.
     static std::shared_ptr<QZCompletedDownloadsController> shared();
@@ -155,6 +165,13 @@ private:
 // want to explain a match.
 namespace QZCompletedDownloadsKeys {
 [[nodiscard]] std::string pageKey(std::string_view address, QZDuplicityLevel level);
+// The text as the search compares it: Unicode case folding, then without
+// combining marks ("Über" and "uber" fold alike), in composed form.
+[[nodiscard]] std::string searchFolded(std::string_view text);
+// Whether a folded search text is long enough for the trigram index.
+[[nodiscard]] bool usesSearchIndex(std::string_view folded);
+// The folded text as one quoted phrase of the index's query language.
+[[nodiscard]] std::string searchPhrase(std::string_view folded);
 // "%", "_" and "\" escaped for LIKE … ESCAPE '\'.
 [[nodiscard]] std::string escapedForLike(std::string_view text);
 } // namespace QZCompletedDownloadsKeys

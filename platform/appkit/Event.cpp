@@ -21,6 +21,13 @@ Event Event::key(std::string characters, EventModifierFlags flags) {
     return e;
 }
 
+Event Event::key(EventType type, unsigned short keyCode, EventModifierFlags flags, std::string characters) {
+    Event e(type, {}, flags);
+    e._keyCode = keyCode;
+    e._characters = std::move(characters);
+    return e;
+}
+
 Event Event::pressure(Point locationInWindow, int stage, Window* window) {
     Event e(EventType::pressure, locationInWindow, currentModifierFlags());
     e._window = window;

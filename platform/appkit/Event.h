@@ -43,6 +43,16 @@ constexpr EventModifierFlags keyEquivalentFlags(EventModifierFlags flags) {
                     EventModifierFlags::command);
 }
 
+// Virtual key codes of the keys the application tells apart by code, with
+// the platform's raw values (a front maps its keyboard onto them).
+namespace KeyCode {
+inline constexpr unsigned short deleteKey = 51;      // Backspace
+inline constexpr unsigned short forwardDelete = 117; // Delete
+} // namespace KeyCode
+// The characters those keys' events carry (a front without key codes sends these).
+inline constexpr const char* kDeleteCharacter = "\x7f";
+inline constexpr const char* kForwardDeleteCharacter = "\xef\x9c\xa8"; // U+F728
+
 enum class EventType {
     leftMouseDown,
     leftMouseUp,
@@ -70,6 +80,9 @@ public:
 
     static Event mouse(EventType type, Point locationInWindow, Window* window = nullptr, int clickCount = 1);
     static Event key(std::string characters, EventModifierFlags flags = EventModifierFlags::none);
+    // A key-down or key-up event of the key with `keyCode`.
+    static Event key(EventType type, unsigned short keyCode,
+                     EventModifierFlags flags = EventModifierFlags::none, std::string characters = {});
     // A pressure event at `stage` (2 is a force click).
     static Event pressure(Point locationInWindow, int stage, Window* window = nullptr);
 
@@ -80,6 +93,8 @@ public:
     [[nodiscard]] int clickCount() const { return _clickCount; }
     [[nodiscard]] int stage() const { return _stage; }
     [[nodiscard]] const std::string& characters() const { return _characters; }
+    // The virtual key code of a key event (0 when none was given).
+    [[nodiscard]] unsigned short keyCode() const { return _keyCode; }
     [[nodiscard]] double scrollingDeltaY() const { return _deltaY; }
 
     void setWindow(Window* window) { _window = window; }
@@ -104,6 +119,7 @@ private:
     int _stage = 0;
     double _deltaY = 0;
     std::string _characters;
+    unsigned short _keyCode = 0;
 };
 
 } // namespace appkit

@@ -50,6 +50,12 @@ void Responder::keyDown(const Event& event) {
     }
 }
 
+void Responder::keyUp(const Event& event) {
+    if (_nextResponder) {
+        _nextResponder->keyUp(event);
+    }
+}
+
 void Responder::dispatch(const Event& event) {
     switch (event.type()) {
     case EventType::leftMouseDown:
@@ -75,6 +81,9 @@ void Responder::dispatch(const Event& event) {
         break;
     case EventType::keyDown:
         keyDown(event);
+        break;
+    case EventType::keyUp:
+        keyUp(event);
         break;
     default:
         break;

@@ -29,6 +29,7 @@ public:
     virtual void pressureChange(const Event& event);
     virtual void scrollWheel(const Event& event);
     virtual void keyDown(const Event& event);
+    virtual void keyUp(const Event& event);
     // The paste command, sent to the first responder and passed up the chain.
     virtual void paste();
     // Hands `event` to the member of its type.

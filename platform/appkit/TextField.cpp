@@ -32,6 +32,7 @@ void TextField::typeText(std::string text) {
     if (d) {
         d->controlTextDidChange(*this);
     }
+    textDidChange();
 }
 
 void TextField::endEditing() {

@@ -75,6 +75,10 @@ public:
     [[nodiscard]] Size intrinsicContentSize() const;
     void draw(GraphicsContext& context, Rect dirtyRect) override;
 
+protected:
+    // After each typed change, once the delegate has heard of it.
+    virtual void textDidChange() {}
+
 private:
     std::string _placeholder;
     bool _editable = true;

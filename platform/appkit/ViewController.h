@@ -28,7 +28,7 @@ public:
     [[nodiscard]] const std::string& title() const { return _title; }
     void setTitle(std::string title) { _title = std::move(title); }
     [[nodiscard]] const std::any& representedObject() const { return _representedObject; }
-    void setRepresentedObject(std::any object) { _representedObject = std::move(object); }
+    virtual void setRepresentedObject(std::any object) { _representedObject = std::move(object); }
     [[nodiscard]] Size preferredContentSize() const { return _preferredContentSize; }
     void setPreferredContentSize(Size size) { _preferredContentSize = size; }
 

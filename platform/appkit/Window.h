@@ -95,6 +95,9 @@ public:
     void setStyleMask(WindowStyle style) { _style = style; }
     [[nodiscard]] bool titlebarAppearsTransparent() const { return _transparentTitlebar; }
     void setTitlebarAppearsTransparent(bool transparent) { _transparentTitlebar = transparent; }
+    // Whether a drag on the window's background moves it.
+    [[nodiscard]] bool isMovableByWindowBackground() const { return _movableByBackground; }
+    void setMovableByWindowBackground(bool movable) { _movableByBackground = movable; }
     [[nodiscard]] WindowLevel level() const { return _level; }
     void setLevel(WindowLevel level) { _level = level; }
     [[nodiscard]] const std::string& frameAutosaveName() const { return _autosaveName; }
@@ -216,6 +219,7 @@ private:
     Rect _frame;
     Size _minSize;
     bool _transparentTitlebar = false;
+    bool _movableByBackground = false;
     WindowLevel _level = WindowLevel::normal;
     std::string _autosaveName;
     bool _excludedFromWindowsMenu = false;

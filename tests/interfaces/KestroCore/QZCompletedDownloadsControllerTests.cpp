@@ -110,6 +110,83 @@ TEST_F(CompletedDownloadsTest, SearchTreatsPercentUnderscoreAndBackslashAsText) 
     }
 }
 
+TEST_F(CompletedDownloadsTest, SearchIgnoresCaseAndDiacriticsOfEveryScript) {
+    store->addCompletedDownload(makeRecord("Über Cool", 1, "https://a.example/1"));
+    store->addCompletedDownload(makeRecord("Café Müller", 2, "https://b.example/STRASSE/Ελλάδα"));
+    store->addCompletedDownload(makeRecord("plain", 3, "https://c.example/x"));
+
+    struct Case {
+        std::string text;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"uber", {"Über Cool"}},
+        {"ÜBER C", {"Über Cool"}},
+        {"ub", {"Über Cool"}},               // shorter than the index's trigrams
+        {"ü", {"Café Müller", "Über Cool"}}, // newest first
+        {"CAFE MU", {"Café Müller"}},
+        {"straße", {"Café Müller"}}, // ß folds to ss
+        {"ελλαδα", {"Café Müller"}}, // in the page address, Greek without its accent
+        {"\"", {}},
+        {"über\" OR plain", {}}, // the index's query syntax is text too
+    };
+    auto context = store->viewContext();
+    for (const auto& c : cases) {
+        EXPECT_EQ(titles(context->fetchCompletedDownloads(c.text)), c.expected) << "search: " << c.text;
+    }
+}
+
+TEST_F(CompletedDownloadsTest, RemovedAndClearedRecordsLeaveTheSearch) {
+    auto first = store->addCompletedDownload(makeRecord("first video", 1, "https://a.example/1"));
+    store->addCompletedDownload(makeRecord("second video", 2, "https://a.example/2"));
+    store->removeCompletedDownload(first);
+    EXPECT_EQ(titles(store->viewContext()->fetchCompletedDownloads("video")),
+              (std::vector<std::string>{"second video"}));
+    store->clearAndSave();
+    EXPECT_TRUE(store->viewContext()->fetchCompletedDownloads("video").empty());
+    store->addCompletedDownload(makeRecord("third video", 3, "https://a.example/3"));
+    EXPECT_EQ(titles(store->viewContext()->fetchCompletedDownloads("video")),
+              (std::vector<std::string>{"third video"}));
+}
+
+TEST_F(CompletedDownloadsTest, AHistoryOfTheFirstVersionGainsTheFoldedSearch) {
+    store.reset();
+    QZCompletedDownloadsController::resetSharedForTesting();
+    fs::path old = folder / "Old" / "CompletedDownloads.sqlite";
+    fs::create_directories(old.parent_path());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(old.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE completed_downloads (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                           " title TEXT NOT NULL, date REAL NOT NULL, referer_url TEXT, page_url TEXT,"
+                           " page_key TEXT, page_key_without_query TEXT, width INTEGER NOT NULL DEFAULT 0,"
+                           " height INTEGER NOT NULL DEFAULT 0, first_file_url TEXT, preview_image BLOB);"
+                           "INSERT INTO completed_downloads (title, date, page_url) VALUES"
+                           " ('Über Cool', 1, 'https://a.example/1'), ('Other', 2, 'https://b.example/Ü');"
+                           "PRAGMA user_version = 1;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    auto upgraded = QZCompletedDownloadsController::make(old);
+    EXPECT_EQ(titles(upgraded->viewContext()->fetchCompletedDownloads("uber")),
+              (std::vector<std::string>{"Über Cool"}));
+    EXPECT_EQ(titles(upgraded->viewContext()->fetchCompletedDownloads("ü")),
+              (std::vector<std::string>{"Other", "Über Cool"}));
+    upgraded->addCompletedDownload(makeRecord("Über Neu", 3, "https://c.example/3"));
+    EXPECT_EQ(
+        titles(QZCompletedDownloadsController::make(old)->viewContext()->fetchCompletedDownloads("UBER")),
+        (std::vector<std::string>{"Über Neu", "Über Cool"}));
+
+    ASSERT_EQ(sqlite3_open(old.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* version = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &version, nullptr);
+    ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(version, 0), QZCompletedDownloadsController::schemaVersion);
+    sqlite3_finalize(version);
+    sqlite3_close(db);
+}
+
 TEST_F(CompletedDownloadsTest, RecordsComeNewestFirstWithTiesInReverseSavingOrder) {
     store->addCompletedDownload(makeRecord("middle", 200, "https://e.example/m"));
     store->addCompletedDownload(makeRecord("oldest", 100, "https://e.example/o"));

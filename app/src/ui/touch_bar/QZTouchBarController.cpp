@@ -1,6 +1,6 @@
 #include "app/src/ui/touch_bar/QZTouchBarController.h"
 
-#include "app/src/ui/history/QZHistoryWindowController.h"
+#include "app/src/ui/util/progress/QZQueueServices.h"
 #include "interfaces/KestroCore/QZMorphelIntegration.h"
 #include "interfaces/QZCore/Localized.h"
 
@@ -166,5 +166,5 @@ void QZTouchBarController::_clear() {
 }
 
 void QZTouchBarController::_showHistory() {
-    QZHistoryWindowController::shared()->showWindow();
+    QZQueueServices::run(QZQueueServices::showHistory);
 }

@@ -1,5 +1,6 @@
 #include "app/src/ui/history/QZHistoryWindowController.h"
 #include "app/src/ui/touch_bar/QZTouchBarController.h"
+#include "app/src/ui/util/progress/QZQueueServices.h"
 #include "tests/app/src/ui/support/QueueTestSupport.h"
 
 #include "platform/appkit/Button.h"
@@ -125,7 +126,9 @@ TEST_F(TouchBarTest, CommandsGoToTheDelegateAndTheHistoryWindow) {
     control<appkit::Button>(QZTouchBarController::clear)->performClick();
     EXPECT_EQ(clears, 1);
 
+    QZQueueServices::showHistory = [] { QZHistoryWindowController::shared()->showWindow(); };
     control<appkit::Button>(QZTouchBarController::history)->performClick();
+    QZQueueServices::resetForTesting();
     EXPECT_TRUE(QZHistoryWindowController::shared()->window()->isVisible());
 }
 
