@@ -98,8 +98,8 @@ void QZHistoryCollectionViewItem::SelectionView::draw(appkit::GraphicsContext& c
                               appkit::Color::controlAccentColor(), kOutlineWidth);
 }
 
-void QZHistoryCollectionViewItem::SelectionView::mouseDown(const appkit::Event& event) {
-    appkit::Control::mouseDown(event);
+// The click is the control's own: it goes no further up the responder chain.
+void QZHistoryCollectionViewItem::SelectionView::mouseDown(const appkit::Event&) {
     if (appkit::Window* w = window()) {
         // The grid takes the keyboard so its delete keys work after the click.
         for (appkit::View* v = superview(); v; v = v->superview()) {

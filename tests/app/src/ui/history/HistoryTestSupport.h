@@ -107,12 +107,19 @@ protected:
         }
         return out;
     }
-    // A click on tile `item` with `flags` held.
+    // A click in the middle of tile `item` with `flags` held, as the window delivers it.
     void click(long item, appkit::EventModifierFlags flags = appkit::EventModifierFlags::none) {
-        appkit::Event::setCurrentModifierFlags(flags);
         auto t = tile(item);
         ASSERT_TRUE(t) << "no tile " << item;
-        t->selectionView()->mouseDown(appkit::Event::mouse(appkit::EventType::leftMouseDown, {}, nullptr));
+        const auto& outline = *t->selectionView();
+        const appkit::Rect b = outline.bounds();
+        const appkit::Point middle =
+            outline.convertToView(appkit::Point{b.width() / 2, b.height() / 2}, nullptr);
+        ASSERT_EQ(window().window()->frameView().hitTest(middle), &outline);
+        appkit::Event::setCurrentModifierFlags(flags);
+        auto* w = window().window().get();
+        w->sendEvent(appkit::Event::mouse(appkit::EventType::leftMouseDown, middle, w));
+        w->sendEvent(appkit::Event::mouse(appkit::EventType::leftMouseUp, middle, w));
         appkit::Event::setCurrentModifierFlags(appkit::EventModifierFlags::none);
     }
     void search(const std::string& text) {
