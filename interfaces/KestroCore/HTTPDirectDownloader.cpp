@@ -1,5 +1,6 @@
 #include "interfaces/KestroCore/HTTPDirectDownloader.h"
 
+#include "interfaces/KestroCore/QZCompletionJournal.h"
 #include "interfaces/KestroCore/QZDownloadsController.h"
 #include "interfaces/KestroCore/QZEngineSettings.h"
 #include "interfaces/KestroCore/QZHTTPSupport.h"
@@ -121,12 +122,17 @@ void HTTPDirectDownloader::_beginTransfer() {
                         Localized("The destination folder is unavailable."), true, folder.string()));
         return;
     }
+    const bool startsOver = !partial;
     if (!partial) {
         partial = folder / (".kestro-" + uuid() + ".part");
         std::lock_guard lock(_mutex);
         _partialPath = partial;
     }
     if (auto c = _controller()) {
+        if (startsOver) {
+            // What an earlier run of this download finished no longer counts.
+            c->_completionJournal().forget(uuid());
+        }
         c->_queueDidChange();
     }
     _setState(State::downloading);
@@ -150,8 +156,7 @@ void HTTPDirectDownloader::_startJob() {
     if (!controller) {
         return;
     }
-    QZDirectTransfer::Request request{url(),        std::nullopt, {},    std::nullopt,
-                                      std::nullopt, std::nullopt, false, 3};
+    QZDirectTransfer::Request request{.url = url()};
     const auto md = metadata();
     {
         std::lock_guard lock(_mutex);
@@ -161,6 +166,12 @@ void HTTPDirectDownloader::_startJob() {
     }
     // What the partial file holds must end where the server first said.
     request.announcedBytes = sizeInformation().expectedByteCount;
+    request.willComplete = [weak = std::weak_ptr<QZDownloadsController>(controller),
+                            uuid = uuid()](const std::filesystem::path& file, std::int64_t bytes) {
+        if (auto c = weak.lock()) {
+            c->_completionJournal().record(uuid, file, bytes);
+        }
+    };
     if (md.hasCustomTitle && md.title && !md.title->empty()) {
         request.preferredName = md.title;
     }
@@ -416,6 +427,40 @@ foundation::Dictionary HTTPDirectDownloader::dictionaryRepresentation() const {
         d["contentType"] = _contentType;
     }
     return d;
+}
+
+bool HTTPDirectDownloader::_adoptFinishedFile(QZCompletionJournal& journal) {
+    if (state() == State::finished) {
+        return false;
+    }
+    std::optional<std::filesystem::path> partial;
+    {
+        std::lock_guard lock(_mutex);
+        partial = _partialPath;
+    }
+    // The partial file, recorded or where it would be: while it is there the
+    // download continues from it.
+    const auto folder = customDestinationFolderURL();
+    const auto unrecorded =
+        (folder && folder->isFileURL() ? folder->filePath() : qzsettings::downloadFolder()) /
+        (".kestro-" + uuid() + ".part");
+    std::error_code ec;
+    if ((partial && std::filesystem::exists(*partial, ec)) || std::filesystem::exists(unrecorded, ec)) {
+        return false;
+    }
+    const auto entry = journal.finishedFile(uuid());
+    if (!entry) {
+        return false;
+    }
+    {
+        std::lock_guard lock(_mutex);
+        _partialPath.reset();
+        _validator.reset();
+    }
+    _setFileURL(foundation::URL::fileURL(entry->file));
+    _setProgress(Progress{formatSize(entry->bytes), 1.0}, SizeInformation{entry->bytes, entry->bytes});
+    _finish(std::nullopt);
+    return true;
 }
 
 void HTTPDirectDownloader::_restore(const foundation::Dictionary& d) {

@@ -14,6 +14,8 @@ namespace foundation {
 class Process;
 }
 
+class QZCompletionJournal;
+
 class HTTPDirectDownloader : public QZDownloader, public QZDirectTransfer::Sink {
 public:
     // init(url:qualities:)
@@ -53,6 +55,11 @@ protected:
 
 private:
     friend class QZDownloader;
+    friend class QZDownloadsController;
+    // Restore: a download whose complete file was renamed into place after
+    // the queue was last saved (its partial file gone, the journal naming
+    // a file of the recorded size) is finished with that file.
+    bool _adoptFinishedFile(QZCompletionJournal& journal);
     void _startJob();
     void _handleOutcome(const QZDirectTransfer::Outcome& outcome);
     void _postprocess(const std::filesystem::path& file, const std::string& contentType);

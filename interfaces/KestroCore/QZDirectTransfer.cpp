@@ -481,7 +481,12 @@ bool QZDirectTransfer::finished(CURL* easy, CURLcode result) {
             return;
         }
         self->closeFile();
-        const auto file = finalize(self->_request.partialPath, self->chooseName(), error);
+        const auto file = finalize(self->_request.partialPath, self->chooseName(), error,
+                                   [&](const std::filesystem::path& target) {
+                                       if (self->_request.willComplete) {
+                                           self->_request.willComplete(target, self->_written);
+                                       }
+                                   });
         if (file.empty()) {
             self->end({Outcome::Kind::failed, {}, error, self->_written, self->_contentType});
             return;
@@ -565,8 +570,9 @@ std::string QZDirectTransfer::chooseName() const {
     return name;
 }
 
-std::filesystem::path QZDirectTransfer::finalize(const std::filesystem::path& partial,
-                                                 const std::string& name, QZError& error) {
+std::filesystem::path
+QZDirectTransfer::finalize(const std::filesystem::path& partial, const std::string& name, QZError& error,
+                           const std::function<void(const std::filesystem::path&)>& willRename) {
     const auto folder = partial.parent_path();
     const std::string safe = QZPathUtilities::safeFileName(name);
     for (int attempt = 1; attempt < 10000; ++attempt) {
@@ -580,6 +586,13 @@ std::filesystem::path QZDirectTransfer::finalize(const std::filesystem::path& pa
             error = QZError(QZError::ErrorType::fileSystemError,
                             "The file name would leave the destination folder.");
             return {};
+        }
+        struct stat taken {};
+        if (::lstat(target.c_str(), &taken) == 0) {
+            continue;
+        }
+        if (willRename) {
+            willRename(target);
         }
         // Never replaces: an existing file (even one that appears meanwhile) keeps its name.
         if (::renameat2(AT_FDCWD, partial.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,13 +25,13 @@ public:
     struct Request {
         foundation::URL url;
         // Sent only while the request goes to the link's own origin.
-        std::optional<std::string> cookieHeader;
-        std::filesystem::path partialPath;
+        std::optional<std::string> cookieHeader{};
+        std::filesystem::path partialPath{};
         // An ETag or Last-Modified of the entity the partial file holds.
-        std::optional<std::string> validator;
-        std::optional<std::int64_t> maxBytesPerSecond;
+        std::optional<std::string> validator{};
+        std::optional<std::int64_t> maxBytesPerSecond{};
         // The name to give the file instead of the server's (a custom title).
-        std::optional<std::string> preferredName;
+        std::optional<std::string> preferredName{};
         // On a server error or a stop, keep the partial file anyway.
         bool keepsPartialOnFailure = false;
         // Attempts in a row that may bring no new byte before the transfer
@@ -39,13 +40,16 @@ public:
         // The entity's length as the server announced it for the bytes the
         // partial file holds (-1: none announced).
         std::int64_t announcedBytes = -1;
+        // Told, before each rename, which file the complete partial file is
+        // about to become (so a kill right after leaves a trace of it).
+        std::function<void(const std::filesystem::path& file, std::int64_t bytes)> willComplete{};
     };
 
     struct Response {
         std::optional<std::string> suggestedFileName; // not yet reduced
         std::string contentType;
         std::int64_t expectedBytes = -1;
-        std::optional<std::string> validator;
+        std::optional<std::string> validator{};
         foundation::URL finalURL;
     };
 
@@ -87,9 +91,11 @@ public:
     [[nodiscard]] static double backOff(int n);
 
     // Renames a finished partial file to a free name in its folder (tests
-    // and the resume of an already complete file use it too).
-    static std::filesystem::path finalize(const std::filesystem::path& partial, const std::string& name,
-                                          QZError& error);
+    // and the resume of an already complete file use it too); `willRename`
+    // hears of each name before the rename tries it.
+    static std::filesystem::path
+    finalize(const std::filesystem::path& partial, const std::string& name, QZError& error,
+             const std::function<void(const std::filesystem::path&)>& willRename = {});
 
 private:
     enum class Mode {

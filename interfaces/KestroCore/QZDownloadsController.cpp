@@ -4,6 +4,7 @@
 #include "interfaces/KestroCore/HTTPDirectDownloader.h"
 #include "interfaces/KestroCore/KestroCorePreferences.h"
 #include "interfaces/KestroCore/QZCompletedDownloadsController.h"
+#include "interfaces/KestroCore/QZCompletionJournal.h"
 #include "interfaces/KestroCore/QZCookieStore.h"
 #include "interfaces/KestroCore/QZEngineSettings.h"
 #include "interfaces/KestroCore/QZLinkCommand.h"
@@ -13,6 +14,7 @@
 #include "interfaces/QZCore/Localized.h"
 #include "interfaces/QZCore/QZLog.h"
 #include "platform/foundation/RunLoop.h"
+#include "platform/foundation/UUID.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,6 +75,7 @@ QZDownloadsController::QZDownloadsController(Configuration configuration)
     : _configuration(std::move(configuration)), _transfers(std::make_unique<QZTransferWorker>()),
       _store(std::make_unique<QZQueueStore>(_configuration.storageFolder / "Queue.jsonl")),
       _cookieStore(std::make_unique<QZCookieStore>(_configuration.storageFolder / "LinkCookies.json")),
+      _completions(std::make_unique<QZCompletionJournal>(_configuration.storageFolder / "Completions.jsonl")),
       _processing(foundation::DispatchQueue::makeSerial("com.brackwell.KestroCore.links")) {}
 
 void QZDownloadsController::_setUp() {
@@ -218,14 +221,29 @@ void QZDownloadsController::_queueDidChange() {
 }
 
 bool QZDownloadsController::saveUnfinishedDownloads() {
+    // One look at both lists: a link becomes its download under the same
+    // lock, so the file holds each exactly once.
+    std::vector<std::shared_ptr<QZDownloader>> queue;
+    std::vector<PendingLink> pending;
+    {
+        std::lock_guard lock(_mutex);
+        queue = _downloaders;
+        pending.assign(_pendingLinks.begin(), _pendingLinks.end());
+    }
     foundation::Array records;
     std::set<std::string> uuids;
-    for (const auto& d : downloaders()) {
+    for (const auto& d : queue) {
         if (d->state() == QZDownloader::State::finished && !d->error()) {
             continue; // done: the history keeps it
         }
         records.emplace_back(d->dictionaryRepresentation());
         uuids.insert(d->uuid());
+    }
+    for (const auto& link : pending) {
+        if (auto record = _recordOfPendingLink(link)) {
+            records.emplace_back(std::move(*record));
+            uuids.insert(link.uuid);
+        }
     }
     try {
         _store->save(records);
@@ -234,7 +252,60 @@ bool QZDownloadsController::saveUnfinishedDownloads() {
         return false;
     }
     _cookieStore->keepOnly(uuids);
+    _completions->keepOnly(uuids);
     return true;
+}
+
+std::optional<foundation::Dictionary>
+QZDownloadsController::_recordOfPendingLink(const PendingLink& pending) const {
+    // A command is kept as the link it carries; its cookies stay in the
+    // cookie store, never in the queue file.
+    foundation::URL target = pending.link;
+    auto option = pending.postprocessing;
+    if (auto command = QZLinkCommand::parse(pending.link)) {
+        if (!command->link) {
+            return std::nullopt;
+        }
+        target = *command->link;
+        if (command->postprocessing && option == QZDownloader::PostProcessingOption::followPreference) {
+            option = *command->postprocessing;
+        }
+    }
+    foundation::Dictionary record{{"pendingLink", target.absoluteString()},
+                                  {"uuid", pending.uuid},
+                                  {"postprocessingOption", static_cast<long long>(option)}};
+    if (pending.customDestination) {
+        record["customDestinationFolderURL"] = pending.customDestination->absoluteString();
+    }
+    return record;
+}
+
+std::optional<QZDownloadsController::PendingLink>
+QZDownloadsController::_pendingLinkFromRecord(const foundation::Dictionary& record) {
+    const auto string = [&](const char* key) -> const std::string* {
+        auto it = record.find(key);
+        return it != record.end() ? it->second.string() : nullptr;
+    };
+    const auto* link = string("pendingLink");
+    const auto* uuid = string("uuid");
+    if (!link || !uuid || uuid->empty()) {
+        return std::nullopt;
+    }
+    auto url = foundation::URL::make(*link);
+    if (!url) {
+        return std::nullopt;
+    }
+    PendingLink pending{*uuid, *url, std::nullopt, QZDownloader::PostProcessingOption::followPreference};
+    if (auto it = record.find("postprocessingOption"); it != record.end() && it->second.isInteger()) {
+        const auto raw = it->second.asInteger().value_or(-1);
+        if (raw >= 0 && raw <= static_cast<std::int64_t>(QZDownloader::PostProcessingOption::custom)) {
+            pending.postprocessing = static_cast<QZDownloader::PostProcessingOption>(raw);
+        }
+    }
+    if (const auto* folder = string("customDestinationFolderURL")) {
+        pending.customDestination = foundation::URL::make(*folder);
+    }
+    return pending;
 }
 
 void QZDownloadsController::restorePreviousSessionOrResetQueue() {
@@ -246,10 +317,24 @@ void QZDownloadsController::restorePreviousSessionOrResetQueue() {
         return;
     }
     std::vector<std::shared_ptr<QZDownloader>> restored;
+    std::vector<PendingLink> pendingLinks;
     std::size_t skipped = 0;
+    std::size_t finishedMeanwhile = 0;
     std::optional<std::size_t> unreadable;
     try {
         unreadable = _store->load([&](const foundation::Dictionary& record) {
+            if (record.count("pendingLink")) {
+                auto pending = _pendingLinkFromRecord(record);
+                if (!pending) {
+                    ++skipped;
+                } else if (_completions->finishedFile(pending->uuid)) {
+                    // It became a download that finished before the queue was saved again.
+                    ++finishedMeanwhile;
+                } else {
+                    pendingLinks.push_back(std::move(*pending));
+                }
+                return;
+            }
             auto downloader = QZDownloader::fromDictionary(record);
             if (!downloader) {
                 ++skipped;
@@ -274,6 +359,12 @@ void QZDownloadsController::restorePreviousSessionOrResetQueue() {
             }
             restored.push_back(std::move(downloader));
         });
+        for (const auto& d : restored) {
+            // Renamed into place after the queue was last saved: finished.
+            if (auto direct = std::dynamic_pointer_cast<HTTPDirectDownloader>(d)) {
+                direct->_adoptFinishedFile(*_completions);
+            }
+        }
     } catch (const foundation::Error& e) {
         const auto aside = _store->moveAside();
         QZLog("Could not read the download queue " + _store->file().string() + " (" + e.description +
@@ -293,6 +384,18 @@ void QZDownloadsController::restorePreviousSessionOrResetQueue() {
         }
     }
     addDownloaders(restored);
+    if (finishedMeanwhile > 0) {
+        QZLog(std::to_string(finishedMeanwhile) +
+              " downloads of the saved queue had finished before Kestro stopped.");
+        _queueDidChange();
+    }
+    if (!pendingLinks.empty()) {
+        {
+            std::lock_guard lock(_mutex);
+            _pendingLinks.insert(_pendingLinks.end(), pendingLinks.begin(), pendingLinks.end());
+        }
+        _processPendingLinks(std::move(pendingLinks));
+    }
 }
 
 // ---- queue operations --------------------------------------------------
@@ -473,6 +576,26 @@ void QZDownloadsController::_schedule() {
 void QZDownloadsController::processLinks(const std::vector<foundation::URL>& links,
                                          std::optional<foundation::URL> customDestination,
                                          QZDownloader::PostProcessingOption customPostprocessing) {
+    std::vector<PendingLink> batch;
+    batch.reserve(links.size());
+    for (const auto& link : links) {
+        batch.push_back({foundation::makeUUIDString(), link, customDestination, customPostprocessing});
+    }
+    {
+        std::lock_guard lock(_mutex);
+        _pendingLinks.insert(_pendingLinks.end(), batch.begin(), batch.end());
+    }
+    for (const auto& pending : batch) {
+        // Kept under the uuid the download will have, while the link waits.
+        if (auto command = QZLinkCommand::parse(pending.link); command && command->link && command->cookies) {
+            _cookieStore->setCookies(pending.uuid, *command->cookies);
+        }
+    }
+    _queueDidChange();
+    _processPendingLinks(std::move(batch));
+}
+
+void QZDownloadsController::_processPendingLinks(std::vector<PendingLink> links) {
     {
         std::lock_guard lock(_mutex);
         ++_processingBatches;
@@ -481,14 +604,14 @@ void QZDownloadsController::processLinks(const std::vector<foundation::URL>& lin
         d.downloadsControllerWillStartProcessingLinks(c);
     });
     std::weak_ptr<QZDownloadsController> weak = weak_from_this();
-    _processing->async([weak, links, customDestination, customPostprocessing] {
+    _processing->async([weak, links = std::move(links)] {
         std::vector<QZProcessedURL> failed;
         for (const auto& link : links) {
             auto self = weak.lock();
             if (!self) {
                 return;
             }
-            self->_processOneLink(link, customDestination, customPostprocessing, failed);
+            self->_processOneLink(link, failed);
         }
         foundation::DispatchQueue::main().async([weak, failed] {
             auto self = weak.lock();
@@ -506,16 +629,34 @@ void QZDownloadsController::processLinks(const std::vector<foundation::URL>& lin
     });
 }
 
-void QZDownloadsController::_processOneLink(const foundation::URL& link,
-                                            const std::optional<foundation::URL>& customDestination,
-                                            QZDownloader::PostProcessingOption customPostprocessing,
-                                            std::vector<QZProcessedURL>& failed) {
-    foundation::URL target = link;
+void QZDownloadsController::_forgetPendingLink(const std::string& uuid) {
+    // Links are worked through in order: the one asked for is nearly always first.
+    const auto it = std::find_if(_pendingLinks.begin(), _pendingLinks.end(),
+                                 [&](const PendingLink& p) { return p.uuid == uuid; });
+    if (it != _pendingLinks.end()) {
+        _pendingLinks.erase(it);
+    }
+}
+
+void QZDownloadsController::_processOneLink(const PendingLink& pending, std::vector<QZProcessedURL>& failed) {
+    const auto& customDestination = pending.customDestination;
+    foundation::URL target = pending.link;
     std::optional<std::string> cookies;
-    auto option = customPostprocessing;
-    if (auto command = QZLinkCommand::parse(link)) {
+    auto option = pending.postprocessing;
+    const auto drop = [&] {
+        {
+            std::lock_guard lock(_mutex);
+            _forgetPendingLink(pending.uuid);
+        }
+        if (cookies) {
+            _cookieStore->remove(pending.uuid);
+        }
+        _queueDidChange();
+    };
+    if (auto command = QZLinkCommand::parse(pending.link)) {
         if (!command->link) {
-            failed.push_back({QZLinkCommand::redacted(link), customDestination, option});
+            drop();
+            failed.push_back({QZLinkCommand::redacted(pending.link), customDestination, option});
             return;
         }
         target = *command->link;
@@ -523,11 +664,15 @@ void QZDownloadsController::_processOneLink(const foundation::URL& link,
         if (command->postprocessing && option == QZDownloader::PostProcessingOption::followPreference) {
             option = *command->postprocessing;
         }
+    } else {
+        // A link restored from the queue keeps its cookies in the store.
+        cookies = _cookieStore->cookies(pending.uuid);
     }
 
     if (qzsettings::skipDuplicateDownloads() &&
         QZCompletedDownloadsController::shared()->shouldSkipDownload(target)) {
         QZLog("Skipping " + target.absoluteString() + ": it was downloaded before.");
+        drop();
         return;
     }
 
@@ -542,9 +687,13 @@ void QZDownloadsController::_processOneLink(const foundation::URL& link,
         downloader = HTTPDirectDownloader::make(target);
     }
     if (!downloader) {
+        drop();
         failed.push_back({target, customDestination, option});
         return;
     }
+    // The link's uuid: whatever it left behind (partial file, cookies, a
+    // finished file) is the download's.
+    downloader->_uuid = pending.uuid;
     downloader->setPostprocessingOption(option);
     if (customDestination) {
         downloader->setCustomDestinationFolderURL(customDestination);
@@ -552,13 +701,16 @@ void QZDownloadsController::_processOneLink(const foundation::URL& link,
     if (cookies) {
         if (auto direct = std::dynamic_pointer_cast<HTTPDirectDownloader>(downloader)) {
             direct->setCookieHeader(cookies);
-            _cookieStore->setCookies(downloader->uuid(), *cookies);
+        } else {
+            _cookieStore->remove(pending.uuid);
         }
     }
-    // Added while still being prepared (state 0), so the queue shows it at once.
+    // Added while still being prepared (state 0), so the queue shows it at
+    // once; the link leaves the queue in the same step.
     {
         std::lock_guard lock(_mutex);
         _downloaders.push_back(downloader);
+        _forgetPendingLink(pending.uuid);
     }
     _noteProgressContribution(*downloader, true);
     downloader->_attach(shared_from_this());

@@ -9,6 +9,7 @@
 #include "platform/foundation/URL.h"
 
 #include <cstddef>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,7 @@ class QZDownloadsController;
 class QZTransferWorker;
 class QZQueueStore;
 class QZCookieStore;
+class QZCompletionJournal;
 
 namespace foundation {
 class DispatchQueue;
@@ -92,7 +94,9 @@ public:
     static inline bool resetQueueOnLoad = false;
 
     // processLinks(_:customDestination:customPostprocessing:): returns at
-    // once; the links are worked through in the background, in order.
+    // once; the links are worked through in the background, in order. Until
+    // a link has become a download (or failed), the queue keeps the link
+    // itself: a save in between holds it, and a restore works it through.
     void processLinks(const std::vector<foundation::URL>& links,
                       std::optional<foundation::URL> customDestination = std::nullopt,
                       QZDownloader::PostProcessingOption customPostprocessing =
@@ -107,7 +111,8 @@ public:
     void pauseAllDownloaders();
     // Restarts every download that failed with an error another try may cure.
     void retryAll();
-    // Writes the queue now; false when the file could not be written.
+    // Writes the queue now (the links still being worked through included);
+    // false when the file could not be written.
     bool saveUnfinishedDownloads();
     void restorePreviousSessionOrResetQueue();
 
@@ -164,9 +169,25 @@ private:
     void _scheduleSoon();
     void _schedule();
     void _prepareInBackground(const std::shared_ptr<QZDownloader>& downloader);
-    void _processOneLink(const foundation::URL& link, const std::optional<foundation::URL>& customDestination,
-                         QZDownloader::PostProcessingOption customPostprocessing,
-                         std::vector<QZProcessedURL>& failed);
+    // A link handed to processLinks that is not yet a download. The download
+    // made from it takes its uuid, so its partial file, cookies and finished
+    // file are found again whether a restore meets the link or the download.
+    struct PendingLink {
+        std::string uuid;
+        foundation::URL link;
+        std::optional<foundation::URL> customDestination;
+        QZDownloader::PostProcessingOption postprocessing =
+            QZDownloader::PostProcessingOption::followPreference;
+    };
+    void _processPendingLinks(std::vector<PendingLink> links);
+    void _processOneLink(const PendingLink& pending, std::vector<QZProcessedURL>& failed);
+    // Under _mutex.
+    void _forgetPendingLink(const std::string& uuid);
+    [[nodiscard]] std::optional<foundation::Dictionary>
+    _recordOfPendingLink(const PendingLink& pending) const;
+    [[nodiscard]] static std::optional<PendingLink>
+    _pendingLinkFromRecord(const foundation::Dictionary& record);
+    [[nodiscard]] QZCompletionJournal& _completionJournal() { return *_completions; }
     void _deliver(std::function<void(QZDownloadsControllerDelegate&, QZDownloadsController&)> call);
     void _removeFinishedSoon(const std::shared_ptr<QZDownloader>& downloader);
 
@@ -174,6 +195,7 @@ private:
     std::weak_ptr<QZDownloadsControllerDelegate> _delegate;
     mutable std::recursive_mutex _mutex;
     std::vector<std::shared_ptr<QZDownloader>> _downloaders;
+    std::deque<PendingLink> _pendingLinks;
     int _processingBatches = 0;
     // The overall progress is read on every progress event, so it is kept as
     // a running sum over the unfinished downloaders instead of a walk over
@@ -187,6 +209,7 @@ private:
     std::unique_ptr<QZTransferWorker> _transfers;
     std::unique_ptr<QZQueueStore> _store;
     std::unique_ptr<QZCookieStore> _cookieStore;
+    std::unique_ptr<QZCompletionJournal> _completions;
     std::shared_ptr<foundation::DispatchQueue> _processing;
     std::unique_ptr<QZPreferences::ChangeObservation::Subscription> _preferenceSubscription;
 };
