@@ -190,6 +190,11 @@ void UserDefaults::set(const Value& value, const std::string& key) {
         return;
     }
     std::lock_guard lock(_mutex);
+    // The same value again changes nothing: no write (a flag set on every
+    // link handed over would otherwise sync the file once per link).
+    if (auto it = _values.find(key); it != _values.end() && it->second == value) {
+        return;
+    }
     _values.insert_or_assign(key, value);
     _dirty = true;
     scheduleSave();

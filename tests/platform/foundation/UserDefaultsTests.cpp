@@ -95,6 +95,23 @@ TEST(UserDefaults, ChangesInOneTurnBecomeOneSaveOnTheNextTurn) {
     EXPECT_EQ(onDisk(d.file())["c"], Value(4));
 }
 
+TEST(UserDefaults, SettingTheValueAKeyAlreadyHasWritesNothing) {
+    testsupport::TemporaryFolder folder;
+    UserDefaults d("unchanged", folder / "unchanged.plist");
+    d.set(Value(true), "flag");
+    ASSERT_TRUE(d.synchronize());
+    // Changed behind its back: only a real change would write it again.
+    testsupport::writeFile(d.file(), "marker");
+    const std::size_t before = RunLoop::main().pendingCount();
+    d.set(Value(true), "flag");
+    EXPECT_EQ(RunLoop::main().pendingCount(), before);
+    ASSERT_TRUE(d.synchronize());
+    EXPECT_EQ(testsupport::readFile(d.file()), "marker");
+    d.set(Value(false), "flag");
+    ASSERT_TRUE(d.synchronize());
+    EXPECT_EQ(onDisk(d.file())["flag"], Value(false));
+}
+
 TEST(UserDefaults, PersistsAcrossNewInstancesAndSharedResets) {
     auto suite = UserDefaults::suite("group.com.brackwell.Kestro");
     EXPECT_EQ(suite, UserDefaults::suite("group.com.brackwell.Kestro"));
