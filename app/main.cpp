@@ -10,6 +10,7 @@
 #include "app/src/ui/util/progress/QZQueueServices.h"
 
 #include "interfaces/KestroCore/KestroCorePreferences.h"
+#include "interfaces/KestroCore/QZDownloadsController.h"
 #include "interfaces/QZCoreUI/QZPlatformPowerAssertionBackend.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/Window.h"
@@ -83,8 +84,15 @@ HandOver handToRunningInstance(const std::vector<foundation::URL>& links) {
     return HandOver::failed;
 }
 
+// The queue on disk holds what was just handed over (the links still being
+// worked through included), so a kill right after loses nothing.
+bool saveQueue() {
+    return QZDownloadsController::shared()->saveUnfinishedDownloads();
+}
+
 // Opened URLs from other programs arrive as the platform's open event does; a
-// bare `kestro` asks the running one to come forward.
+// bare `kestro` asks the running one to come forward. The other program hears
+// back once the queue holding them is saved.
 instance::InstanceServer::Handlers instanceHandlers() {
     return {.openURLs =
                 [](std::vector<foundation::URL> urls) {
@@ -95,6 +103,7 @@ instance::InstanceServer::Handlers instanceHandlers() {
                         application->openURLs(urls);
                     }
                 },
+            .didOpenURLs = saveQueue,
             // Commands from script and intent front ends, registered by the parts
             // of the application that answer them.
             .request = instance::InstanceCommands::shared().serverHandler()};
@@ -231,7 +240,11 @@ int main(int argc, char** argv) {
         return window.get();
     };
     auto front = terminal::TerminalFront::install(frontOptions);
-    int status = QZApplicationMain(argc, argv);
+    QZApplicationMainOptions options;
+    if (!links.empty()) {
+        options.didLaunch = [](QZMainInterface&) { (void)saveQueue(); };
+    }
+    int status = QZApplicationMain(argc, argv, std::move(options));
     front->uninstall();
     server.reset();
     return status;

@@ -33,18 +33,22 @@ function(kestro_library target)
   endif()
 endfunction()
 
-# kestro_test(<target> SOURCES ... LIBS ... [LAUNCHER program])
+# kestro_test(<target> SOURCES ... LIBS ... [LAUNCHER program] [TIMEOUT seconds])
 # One GoogleTest executable; each test case becomes its own CTest test, run
-# with a private HOME and XDG folders (see tests/support). A LAUNCHER runs the
-# executable (listing and every test) through a program that prepares its
-# surroundings, such as a private X server.
+# with a private HOME and XDG folders (see tests/support), for at most TIMEOUT
+# seconds (120 unless given). A LAUNCHER runs the executable (listing and
+# every test) through a program that prepares its surroundings, such as a
+# private X server.
 function(kestro_test target)
-  cmake_parse_arguments(ARG "" "LAUNCHER" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LAUNCHER;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} kestro::testsupport GTest::gmock)
   if(ARG_LAUNCHER)
     set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR ${ARG_LAUNCHER})
   endif()
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 120)
+                       PROPERTIES TIMEOUT ${ARG_TIMEOUT})
 endfunction()

@@ -49,9 +49,10 @@ public:
     void setMaxMessageSize(std::size_t size) { _maxMessageSize = size; }
 
     Outcome send(const InstanceRequest& request, double timeoutSeconds = 10);
-    Outcome openURLs(const std::vector<foundation::URL>& urls, double timeoutSeconds = 10) {
-        return send(InstanceRequest::open(urls), timeoutSeconds);
-    }
+    // An "open" request. When an earlier hand-off of the same URLs got no
+    // answer (the instance may still act on it), this one carries that
+    // hand-off's id, so the instance does not open them twice.
+    Outcome openURLs(const std::vector<foundation::URL>& urls, double timeoutSeconds = 10);
     // The running instance's process id, when one answers.
     [[nodiscard]] std::optional<long> runningInstanceProcess(double timeoutSeconds = 2);
 

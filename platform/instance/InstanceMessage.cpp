@@ -1,6 +1,7 @@
 #include "platform/instance/InstanceMessage.h"
 
 #include "platform/foundation/Error.h"
+#include "platform/foundation/UUID.h"
 
 #include <array>
 #include <cerrno>
@@ -80,6 +81,7 @@ std::optional<InstanceStatus> statusNamed(std::string_view name) {
 InstanceRequest InstanceRequest::open(const std::vector<foundation::URL>& urls) {
     InstanceRequest request;
     request.command = kOpenCommand;
+    request.id = foundation::makeUUIDString();
     for (const auto& url : urls) {
         request.urls.push_back(url.absoluteString());
     }
@@ -94,6 +96,9 @@ InstanceRequest InstanceRequest::ping() {
 
 foundation::JSON InstanceRequest::toJSON() const {
     foundation::JSON body = {{"v", version}, {"command", command}};
+    if (!id.empty()) {
+        body["id"] = id;
+    }
     if (command == kOpenCommand || !urls.empty()) {
         body["urls"] = urls;
     }
@@ -114,6 +119,12 @@ InstanceRequest InstanceRequest::fromJSON(const foundation::JSON& body) {
         throw notAMessage("It names no command.");
     }
     request.command = command->get<std::string>();
+    if (auto id = body.find("id"); id != body.end()) {
+        if (!id->is_string()) {
+            throw notAMessage("Its id is not text.");
+        }
+        request.id = id->get<std::string>();
+    }
     if (auto urls = body.find("urls"); urls != body.end()) {
         if (!urls->is_array()) {
             throw notAMessage("Its URLs are not a list.");

@@ -11,15 +11,20 @@
 // receiver that reads a larger N answers "tooLarge" without reading the body.
 //
 // Request bodies:
-//   {"v": 1, "command": "open", "urls": ["https://…", "kestro://QZOpenLink?…"]}
+//   {"v": 1, "command": "open", "id": "…", "urls": ["https://…", "kestro://QZOpenLink?…"]}
 //       Open these URLs as the platform's open-URLs event would. An empty list
-//       asks the application to come forward (a reopen).
+//       asks the application to come forward (a reopen). Answered once the
+//       application has the URLs safely (its queue saved).
 //   {"v": 1, "command": "ping"}
 //       Answered with {"pid": <the application's process id>}.
 //   {"v": 1, "command": "<name>", "arguments": {…}}
 //       Any other command (a script command, an intent) goes to the running
 //       application, which answers with a status and a result of its own
 //       (for example a script's result code).
+// Any request may carry "id", a text of the sender's choosing (a UUID): a
+// request with an id the instance has seen lately is not acted on again,
+// it gets the first one's answer (a sender that gave up waiting may send
+// the same request again without doubling it).
 // Reply body:
 //   {"v": 1, "status": "ok", "result": <any JSON>, "message": "…"}
 // Statuses: "ok", "badRequest", "unsupportedVersion", "unknownCommand",
@@ -53,11 +58,14 @@ enum class InstanceStatus { ok, badRequest, unsupportedVersion, unknownCommand, 
 struct InstanceRequest {
     int version = kInstanceProtocolVersion;
     std::string command;
+    // Empty: none (the request is acted on every time it arrives).
+    std::string id;
     // "open": the URLs as written (each is parsed again by the receiver).
     std::vector<std::string> urls;
     // Other commands: their arguments (null when there are none).
     foundation::JSON arguments;
 
+    // With a fresh id.
     static InstanceRequest open(const std::vector<foundation::URL>& urls);
     static InstanceRequest ping();
 

@@ -57,6 +57,14 @@ struct ReplySlot {
     std::mutex mutex;
     std::condition_variable changed;
     std::optional<InstanceReply> reply;
+
+    void deliver(InstanceReply answer) {
+        std::lock_guard lock(mutex);
+        if (!reply) {
+            reply = std::move(answer);
+            changed.notify_all();
+        }
+    }
 };
 
 } // namespace
@@ -80,6 +88,8 @@ struct InstanceServer::State : std::enable_shared_from_this<InstanceServer::Stat
     bool stopping = false;
     std::list<Connection> connections;
     std::atomic<std::size_t> refusedPeers{0};
+    // The answers of requests with an id, newest last.
+    std::list<std::pair<std::string, std::shared_ptr<ReplySlot>>> recent;
 
     ~State() { stop(); }
 
@@ -88,6 +98,8 @@ struct InstanceServer::State : std::enable_shared_from_this<InstanceServer::Stat
     void reapLocked();
     void serve(int fd);
     InstanceReply answer(const InstanceRequest& request);
+    InstanceReply act(const InstanceRequest& request, const std::shared_ptr<ReplySlot>& slot);
+    InstanceReply awaitReply(ReplySlot& slot);
     [[nodiscard]] bool isStopping() {
         std::lock_guard lock(mutex);
         return stopping;
@@ -339,6 +351,27 @@ InstanceReply InstanceServer::State::answer(const InstanceRequest& request) {
     if (request.command == kPingCommand) {
         return InstanceReply::ok({{"pid", static_cast<long>(::getpid())}});
     }
+    auto slot = std::make_shared<ReplySlot>();
+    if (!request.id.empty()) {
+        std::unique_lock lock(mutex);
+        const auto seen = std::find_if(recent.begin(), recent.end(),
+                                       [&](const auto& entry) { return entry.first == request.id; });
+        if (seen != recent.end()) {
+            // Sent again (its sender gave up waiting): the first one's answer.
+            auto first = seen->second;
+            lock.unlock();
+            return awaitReply(*first);
+        }
+        recent.emplace_back(request.id, slot);
+        while (recent.size() > configuration.rememberedRequests) {
+            recent.pop_front();
+        }
+    }
+    return act(request, slot);
+}
+
+InstanceReply InstanceServer::State::act(const InstanceRequest& request,
+                                         const std::shared_ptr<ReplySlot>& slot) {
     if (request.command == kOpenCommand) {
         std::vector<foundation::URL> urls;
         for (const auto& text : request.urls) {
@@ -347,44 +380,55 @@ InstanceReply InstanceServer::State::answer(const InstanceRequest& request) {
             }
         }
         if (urls.size() != request.urls.size()) {
-            return InstanceReply::failure(InstanceStatus::badRequest, "Not every URL could be read.");
+            slot->deliver(InstanceReply::failure(InstanceStatus::badRequest, "Not every URL could be read."));
+            return *slot->reply;
         }
-        if (handlers.openURLs) {
-            foundation::DispatchQueue::main().async(
-                [open = handlers.openURLs, urls = std::move(urls)] { open(urls); });
-        }
-        return InstanceReply::ok({{"opened", static_cast<long>(request.urls.size())}});
+        const long count = static_cast<long>(urls.size());
+        foundation::DispatchQueue::main().async(
+            [open = handlers.openURLs, kept = handlers.didOpenURLs, urls = std::move(urls), slot, count] {
+                if (open) {
+                    open(urls);
+                }
+                if (kept && !kept()) {
+                    slot->deliver(InstanceReply::failure(InstanceStatus::failed,
+                                                         "Kestro could not save the links it was handed."));
+                    return;
+                }
+                slot->deliver(InstanceReply::ok({{"opened", count}}));
+            });
+        return awaitReply(*slot);
     }
     if (!handlers.request) {
-        return InstanceReply::failure(InstanceStatus::unknownCommand,
-                                      "Unknown command \"" + request.command + "\".");
+        slot->deliver(InstanceReply::failure(InstanceStatus::unknownCommand,
+                                             "Unknown command \"" + request.command + "\"."));
+        return *slot->reply;
     }
-    auto slot = std::make_shared<ReplySlot>();
-    Reply deliver = [slot](InstanceReply reply) {
-        std::lock_guard lock(slot->mutex);
-        if (!slot->reply) {
-            slot->reply = std::move(reply);
-            slot->changed.notify_all();
-        }
-    };
+    Reply deliver = [slot](InstanceReply reply) { slot->deliver(std::move(reply)); };
     foundation::DispatchQueue::main().async(
         [handle = handlers.request, request, deliver]() mutable { handle(request, deliver); });
+    return awaitReply(*slot);
+}
+
+// The slot's answer once it has one. A wait that runs out answers "failed"
+// without filling the slot, so a repeat of the request still gets the real
+// answer when it comes.
+InstanceReply InstanceServer::State::awaitReply(ReplySlot& slot) {
     auto deadline =
         std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                std::chrono::duration<double>(configuration.replyTimeout));
-    std::unique_lock lock(slot->mutex);
-    while (!slot->reply) {
+    std::unique_lock lock(slot.mutex);
+    while (!slot.reply) {
         // Short waits, so a stop does not wait for a handler that never answers.
         auto until = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(50));
-        slot->changed.wait_until(lock, until);
-        if (slot->reply) {
+        slot.changed.wait_until(lock, until);
+        if (slot.reply) {
             break;
         }
         if (std::chrono::steady_clock::now() >= deadline || isStopping()) {
             return InstanceReply::failure(InstanceStatus::failed, "Kestro did not answer in time.");
         }
     }
-    return *slot->reply;
+    return *slot.reply;
 }
 
 } // namespace instance

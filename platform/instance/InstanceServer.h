@@ -9,12 +9,14 @@
 //   });
 //   if (!server) { /* another instance runs: be its client instead */ }
 //
-// "open" requests are answered as soon as their URLs are handed to the main
-// queue (opening is one-way, as the platform's open event is); "ping" is
-// answered by the server itself; every other command goes to the request
-// handler on the main queue, which answers through its reply function, once,
-// whenever it is ready (a request left unanswered for replyTimeout seconds is
-// answered "failed"). A peer of another user is closed without a word.
+// "open" requests are answered once the main queue has opened their URLs and
+// made them durable (didOpenURLs: the application saves its queue), so an
+// answered hand-off survives a kill; "ping" is answered by the server itself;
+// every other command goes to the request handler on the main queue, which
+// answers through its reply function, once, whenever it is ready (a request
+// left unanswered for replyTimeout seconds is answered "failed"). A request
+// whose id was seen lately gets the first one's answer and is not acted on
+// again. A peer of another user is closed without a word.
 #include "platform/instance/InstanceMessage.h"
 #include "platform/instance/InstanceSocket.h"
 
@@ -47,6 +49,8 @@ public:
         double replyTimeout = 30;
         // Connections served at once; more are closed at once.
         std::size_t maxConnections = 8;
+        // Request ids remembered to drop repeats.
+        std::size_t rememberedRequests = 256;
     };
 
     using Reply = std::function<void(InstanceReply)>;
@@ -54,6 +58,9 @@ public:
         // On the main queue: the URLs of an "open" request, parsed, in order
         // (an empty list: come forward).
         std::function<void(std::vector<foundation::URL>)> openURLs{};
+        // On the main queue, right after openURLs: keeps what was opened
+        // (true) or says it could not (the request is answered "failed").
+        std::function<bool()> didOpenURLs{};
         // On the main queue: any other command. Call `reply` once, on any thread.
         std::function<void(const InstanceRequest&, Reply reply)> request{};
     };

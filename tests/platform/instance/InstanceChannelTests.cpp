@@ -66,6 +66,16 @@ protected:
         return pending.get();
     }
 
+    // The same for a hand-off: it is answered once the main queue opened it.
+    InstanceClient::Outcome openWhileMainRuns(std::vector<foundation::URL> urls, double timeout = 5) {
+        auto pending = std::async(std::launch::async, [urls = std::move(urls), timeout] {
+            return InstanceClient().openURLs(urls, timeout);
+        });
+        foundation::RunLoop::main().runUntil(
+            [&] { return pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10);
+        return pending.get();
+    }
+
     std::vector<std::vector<foundation::URL>> opened;
     std::vector<InstanceRequest> requests;
     std::optional<InstanceReply> answer;
@@ -77,7 +87,7 @@ TEST_F(InstanceChannelTest, ASecondProgramHandsItsURLsToTheRunningInstance) {
     EXPECT_EQ(modeOf(server->socketPath()), 0600u);
     EXPECT_EQ(modeOf(server->socketPath().parent_path()), 0700u);
 
-    auto outcome = InstanceClient().openURLs(
+    auto outcome = openWhileMainRuns(
         {url("https://example.com/a.mp4"), url("kestro://QZOpenURL?url=https%3A%2F%2Fexample.com%2Fb")});
     ASSERT_TRUE(outcome.succeeded()) << outcome.detail;
     ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return !opened.empty(); }, 5));
@@ -86,7 +96,7 @@ TEST_F(InstanceChannelTest, ASecondProgramHandsItsURLsToTheRunningInstance) {
                                       url("kestro://QZOpenURL?url=https%3A%2F%2Fexample.com%2Fb")}));
 
     // A bare `kestro` asks the instance to come forward: an empty list.
-    ASSERT_TRUE(InstanceClient().openURLs({}).succeeded());
+    ASSERT_TRUE(openWhileMainRuns({}).succeeded());
     ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return opened.size() == 2; }, 5));
     EXPECT_TRUE(opened[1].empty());
     EXPECT_EQ(InstanceClient().runningInstanceProcess(), ::getpid());
@@ -110,7 +120,82 @@ TEST_F(InstanceChannelTest, AnOpenRuntimeFolderIsNeitherUsedNorMadePrivate) {
     EXPECT_NE(server->socketPath().parent_path(), shared);
     EXPECT_EQ(modeOf(server->socketPath().parent_path()), 0700u);
     EXPECT_EQ(modeOf(shared), 01777u);
-    EXPECT_TRUE(InstanceClient().openURLs({url("https://example.com/")}).succeeded());
+    EXPECT_TRUE(openWhileMainRuns({url("https://example.com/")}).succeeded());
+}
+
+TEST_F(InstanceChannelTest, AHandOffIsAnsweredOnlyOnceWhatItOpenedIsKept) {
+    std::vector<std::string> steps;
+    bool keeps = true;
+    auto server = InstanceServer::start(
+        {}, {.openURLs = [&](std::vector<foundation::URL>) { steps.push_back("opened"); },
+             .didOpenURLs =
+                 [&] {
+                     steps.push_back("kept");
+                     return keeps;
+                 }});
+    ASSERT_TRUE(server);
+
+    // While the main queue does not run, nothing is opened and no answer comes.
+    auto early = InstanceClient().openURLs({url("https://example.com/a")}, 0.3);
+    EXPECT_EQ(early.kind, Kind::timedOut);
+    EXPECT_TRUE(steps.empty());
+
+    // Once it runs: opened, kept, then answered (the repeat of the first is
+    // not opened a second time).
+    steps.clear();
+    auto outcome = openWhileMainRuns({url("https://example.com/a")});
+    ASSERT_TRUE(outcome.succeeded()) << outcome.detail;
+    EXPECT_EQ(steps, (std::vector<std::string>{"opened", "kept"}));
+
+    keeps = false;
+    steps.clear();
+    auto unsaved = openWhileMainRuns({url("https://example.com/b")});
+    ASSERT_EQ(unsaved.kind, Kind::replied);
+    EXPECT_EQ(unsaved.reply->status, InstanceStatus::failed);
+}
+
+TEST_F(InstanceChannelTest, ARequestSentAgainWithItsIdIsActedOnOnce) {
+    auto server = startServer();
+    ASSERT_TRUE(server);
+    auto request = InstanceRequest::open({url("https://example.com/once.mp4")});
+    ASSERT_FALSE(request.id.empty());
+    EXPECT_NE(InstanceRequest::open({}).id, request.id);
+    for (int i = 0; i < 3; ++i) {
+        auto outcome = sendWhileMainRuns(request);
+        ASSERT_TRUE(outcome.succeeded()) << outcome.detail;
+    }
+    foundation::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(opened.size(), 1u);
+
+    // Without an id every request counts.
+    request.id.clear();
+    ASSERT_TRUE(sendWhileMainRuns(request).succeeded());
+    ASSERT_TRUE(sendWhileMainRuns(request).succeeded());
+    foundation::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(opened.size(), 3u);
+}
+
+TEST_F(InstanceChannelTest, LinksHandedOverAgainAfterNoAnswerCameAreOpenedOnce) {
+    // The instance is busy (as a stopped one is): the first hand-off gets no
+    // answer in time, and the same links handed over again are the same
+    // hand-off.
+    auto server = startServer();
+    ASSERT_TRUE(server);
+    const std::vector links{url("https://example.com/x.mp4"), url("https://example.com/y.mp4")};
+    auto first = InstanceClient().openURLs(links, 0.3);
+    EXPECT_EQ(first.kind, Kind::timedOut);
+    EXPECT_NE(first.detail.find("only once"), std::string::npos) << first.detail;
+
+    auto again = openWhileMainRuns(links);
+    ASSERT_TRUE(again.succeeded()) << again.detail;
+    foundation::RunLoop::main().runUntilIdle();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], links);
+
+    // Confirmed: the next hand-off of the same links is a new one.
+    ASSERT_TRUE(openWhileMainRuns(links).succeeded());
+    foundation::RunLoop::main().runUntilIdle();
+    EXPECT_EQ(opened.size(), 2u);
 }
 
 TEST_F(InstanceChannelTest, OnlyOneInstanceAtATimeAndTheNextOneAfterItStops) {
@@ -119,20 +204,20 @@ TEST_F(InstanceChannelTest, OnlyOneInstanceAtATimeAndTheNextOneAfterItStops) {
     EXPECT_FALSE(startServer()) << "the lock is held";
     first.reset();
     EXPECT_FALSE(std::filesystem::exists(instance::defaultSocketPath()));
-    EXPECT_EQ(InstanceClient().openURLs({url("https://example.com/")}).kind, Kind::noInstance);
+    EXPECT_EQ(openWhileMainRuns({url("https://example.com/")}).kind, Kind::noInstance);
     auto second = startServer();
     ASSERT_TRUE(second);
-    EXPECT_TRUE(InstanceClient().openURLs({url("https://example.com/")}).succeeded());
+    EXPECT_TRUE(openWhileMainRuns({url("https://example.com/")}).succeeded());
 }
 
 TEST_F(InstanceChannelTest, AStaleSocketIsReplacedAndALiveOneMeansAnotherInstance) {
     auto path = instance::defaultSocketPath();
     leaveStaleSocket(path);
-    EXPECT_EQ(InstanceClient().openURLs({url("https://example.com/")}).kind, Kind::noInstance);
+    EXPECT_EQ(openWhileMainRuns({url("https://example.com/")}).kind, Kind::noInstance);
     {
         auto server = startServer();
         ASSERT_TRUE(server) << "the stale file does not block the start";
-        EXPECT_TRUE(InstanceClient().openURLs({url("https://example.com/")}).succeeded());
+        EXPECT_TRUE(openWhileMainRuns({url("https://example.com/")}).succeeded());
     }
 
     // A listener that does not hold the lock (an older build) still counts.
@@ -153,7 +238,7 @@ TEST_F(InstanceChannelTest, APeerOfAnotherUserIsClosedWithoutAWord) {
     auto server = startServer(configuration);
     ASSERT_TRUE(server);
 
-    auto outcome = InstanceClient().openURLs({url("https://example.com/secret?cookie=1")});
+    auto outcome = openWhileMainRuns({url("https://example.com/secret?cookie=1")});
     EXPECT_EQ(outcome.kind, Kind::closed);
     EXPECT_FALSE(outcome.reply);
     foundation::RunLoop::main().runUntilIdle();
@@ -164,7 +249,7 @@ TEST_F(InstanceChannelTest, APeerOfAnotherUserIsClosedWithoutAWord) {
     configuration.peerUser = [](int) { return std::optional<uid_t>(); };
     server.reset();
     server = startServer(configuration);
-    EXPECT_EQ(InstanceClient().openURLs({url("https://example.com/")}).kind, Kind::closed);
+    EXPECT_EQ(openWhileMainRuns({url("https://example.com/")}).kind, Kind::closed);
     EXPECT_EQ(server->refusedPeerCount(), 1u);
 }
 
@@ -187,7 +272,7 @@ TEST_F(InstanceChannelTest, AnOversizeMessageIsRefusedBeforeItsBodyIsRead) {
 
     // Through the client: many links in one request.
     std::vector<foundation::URL> many(20, url("https://example.com/a/rather/long/path/to/a/video.mp4"));
-    auto outcome = InstanceClient().openURLs(many);
+    auto outcome = openWhileMainRuns(many);
     ASSERT_EQ(outcome.kind, Kind::replied);
     EXPECT_EQ(outcome.reply->status, InstanceStatus::tooLarge);
     foundation::RunLoop::main().runUntilIdle();
@@ -286,7 +371,7 @@ TEST_F(InstanceChannelTest, AClientThatSendsNothingIsLetGoAfterTheReadTimeout) {
     char byte;
     EXPECT_EQ(::recv(idle, &byte, 1, 0), 0) << "the server closes the idle connection";
     ::close(idle);
-    EXPECT_TRUE(InstanceClient().openURLs({url("https://example.com/")}).succeeded());
+    EXPECT_TRUE(openWhileMainRuns({url("https://example.com/")}).succeeded());
 }
 
 TEST_F(InstanceChannelTest, RegisteredCommandsAnswerAndOthersAreUnknown) {
@@ -313,6 +398,7 @@ TEST(InstanceMessageTest, RequestsAndRepliesSurviveTheirJSONForm) {
     auto back = InstanceRequest::fromJSON(foundation::parseJSON(foundation::serializeJSON(request.toJSON())));
     EXPECT_EQ(back.command, "open");
     EXPECT_EQ(back.urls, request.urls);
+    EXPECT_EQ(back.id, request.id);
     EXPECT_EQ(back.version, instance::kInstanceProtocolVersion);
 
     // Members a later version adds are ignored; a status it adds reads as a failure.

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include <sys/stat.h>
 
 namespace {
@@ -45,8 +47,13 @@ TEST(InstanceHandOffTest, LinksGoToTheRunningInstanceWhenThereIsOne) {
     configuration.programPath = fakeProgram(folder, folder / "args");
     InstanceHandOff handOff(configuration);
 
-    EXPECT_EQ(handOff.openURLs({url("kestro://QZOpenURL?url=https%3A%2F%2Fexample.com%2F")}),
-              InstanceHandOff::Result::handedToRunningInstance);
+    // Answered once the main queue took the links.
+    auto pending = std::async(std::launch::async, [&] {
+        return handOff.openURLs({url("kestro://QZOpenURL?url=https%3A%2F%2Fexample.com%2F")});
+    });
+    foundation::RunLoop::main().runUntil(
+        [&] { return pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10);
+    EXPECT_EQ(pending.get(), InstanceHandOff::Result::handedToRunningInstance);
     ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return !received.empty(); }, 5));
     EXPECT_EQ(received, std::vector{url("kestro://QZOpenURL?url=https%3A%2F%2Fexample.com%2F")});
     EXPECT_FALSE(std::filesystem::exists(folder / "args")) << "nothing was started";
