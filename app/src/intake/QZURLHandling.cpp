@@ -27,16 +27,38 @@ std::string lowercased(std::string text) {
     return text;
 }
 
+foundation::DispatchQueue& linkListQueue() {
+    static const auto queue = foundation::DispatchQueue::makeSerial("com.brackwell.Kestro.linkLists");
+    return *queue;
+}
+
 // Opened lists go to the queue directly, a moment later, in file order.
-// A list that cannot be read is logged and queues nothing.
+// A list that cannot be read is logged and queues nothing. When its links
+// must be asked about (seconds each), that happens off the main thread, so
+// the queue's saves and the instance channel go on meanwhile, and the list
+// is queued once the answers are in.
 void importLinkList(const foundation::URL& file) {
-    auto downloaders = QZDownloadersFromLinkListFile(file);
-    if (!downloaders) {
+    auto imports = QZImportsFromLinkListFile(file);
+    if (!imports) {
         return;
     }
-    foundation::DispatchQueue::main().after(
-        QZURLHandling::kLinkListDelay,
-        [downloaders = std::move(*downloaders)] { QZIntakeEngine::shared().addDownloaders(downloaders); });
+    const auto add = [](const std::vector<std::shared_ptr<QZDownloader>>& downloaders) {
+        QZIntakeEngine::shared().addDownloaders(downloaders);
+    };
+    if (!QZImportsNeedServers(*imports)) {
+        foundation::DispatchQueue::main().after(
+            QZURLHandling::kLinkListDelay,
+            [add, downloaders = QZDownloadersForImports(*imports).downloaders] { add(downloaders); });
+        return;
+    }
+    const auto due = foundation::RunLoop::main().now().addingTimeInterval(QZURLHandling::kLinkListDelay);
+    linkListQueue().async([add, due, imports = std::move(*imports)] {
+        auto downloaders = QZDownloadersForImports(imports).downloaders;
+        foundation::DispatchQueue::main().async([add, due, downloaders = std::move(downloaders)] {
+            const double wait = std::max(0.0, due.timeIntervalSince(foundation::RunLoop::main().now()));
+            foundation::DispatchQueue::main().after(wait, [add, downloaders] { add(downloaders); });
+        });
+    });
 }
 
 void importCustomIntegration(const foundation::URL& document, const std::function<void()>& setupPreferences) {

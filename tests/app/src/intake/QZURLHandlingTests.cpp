@@ -13,7 +13,13 @@
 
 #include "platform/foundation/PropertyList.h"
 
+#include "tests/support/LoopbackHTTPServer.h"
+
 #include <gmock/gmock.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace intaketest {
 namespace {
@@ -133,6 +139,40 @@ TEST_F(URLHandlingTest, AnOpenedListIsQueuedAQuarterSecondLaterInFileOrder) {
     EXPECT_TRUE(engine->addCalls[1].empty());
     EXPECT_TRUE(logged("Ignoring " + broken.absoluteString() + " due to error: "));
     EXPECT_TRUE(presenter->alerts().empty());
+}
+
+TEST_F(URLHandlingTest, AListWhoseLinksMustBeAskedAboutNeverHoldsTheMainThread) {
+    // Links that nothing claims by their form: each is asked about. The
+    // server answers only once the main thread has shown it is free.
+    testsupport::LoopbackHTTPServer server;
+    std::atomic<bool> mainWasFree{false};
+    std::atomic<bool> heldTheMainThread{false};
+    server.setFallback([&](const testsupport::LoopbackHTTPServer::Request& request) {
+        for (int i = 0; i < 600 && !mainWasFree.load(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        heldTheMainThread = heldTheMainThread || !mainWasFree.load();
+        return testsupport::LoopbackHTTPServer::staticResponse(request,
+                                                               {.body = "x", .contentType = "video/mp4"});
+    });
+    server.start();
+    std::string csv = "url,title\n";
+    for (int i = 0; i < 3; ++i) {
+        csv += server.url("/watch" + std::to_string(i)) + ",Clip " + std::to_string(i) + "\n";
+    }
+    handle(file("Asked.csv", csv).absoluteString());
+    foundation::DispatchQueue::main().async([&] { mainWasFree = true; });
+
+    for (int step = 0; step < 400 && engine->addCalls.empty(); ++step) {
+        foundation::RunLoop::main().runUntil([&] { return !engine->addCalls.empty(); }, 0.02);
+        foundation::RunLoop::main().advance(0.05);
+    }
+    EXPECT_FALSE(heldTheMainThread);
+    ASSERT_EQ(engine->addCalls.size(), 1u);
+    ASSERT_EQ(engine->addCalls[0].size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(engine->addCalls[0][i]->metadata().title, "Clip " + std::to_string(i));
+    }
 }
 
 TEST_F(URLHandlingTest, OtherFilesGoToTheGateAsFileLinks) {

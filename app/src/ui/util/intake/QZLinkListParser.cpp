@@ -109,12 +109,20 @@ bool QZLinkListParser::isLinkListFile(const foundation::URL& url) {
     return extension == "csv" || extension == "xml";
 }
 
-std::optional<std::vector<std::shared_ptr<QZDownloader>>>
-QZDownloadersFromLinkListFile(const foundation::URL& file) {
+std::optional<std::vector<QZURLToImport>> QZImportsFromLinkListFile(const foundation::URL& file) {
     try {
-        return QZDownloadersForImports(QZLinkListParser(file).imports()).downloaders;
+        return QZLinkListParser(file).imports();
     } catch (const foundation::Error& error) {
         QZLog("Ignoring " + QZRedactedURLString(file) + " due to error: " + error.description);
         return std::nullopt;
     }
+}
+
+std::optional<std::vector<std::shared_ptr<QZDownloader>>>
+QZDownloadersFromLinkListFile(const foundation::URL& file) {
+    auto imports = QZImportsFromLinkListFile(file);
+    if (!imports) {
+        return std::nullopt;
+    }
+    return QZDownloadersForImports(*imports).downloaders;
 }

@@ -49,3 +49,7 @@ public:
 // "Ignoring <file> due to error: <error>" and answers nothing.
 [[nodiscard]] std::optional<std::vector<std::shared_ptr<QZDownloader>>>
 QZDownloadersFromLinkListFile(const foundation::URL& file);
+// The entries of such a file, read by its extension; nothing (after the same
+// log line) when it cannot be read.
+[[nodiscard]] std::optional<std::vector<QZURLToImport>>
+QZImportsFromLinkListFile(const foundation::URL& file);

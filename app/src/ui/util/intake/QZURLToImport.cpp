@@ -34,6 +34,18 @@ bool isImageLink(const foundation::URL& url) {
     return std::find(kImageExtensions.begin(), kImageExtensions.end(), extension) != kImageExtensions.end();
 }
 
+// A link the rule can only judge by the server's answer.
+bool needsServer(const foundation::URL& url) {
+    const auto scheme = lowercased(url.scheme().value_or(""));
+    if (scheme != "http" && scheme != "https") {
+        return false;
+    }
+    if (QZDownloader::downloaderClass(url) || QZPathUtilities::hasDirectFileExtension(url)) {
+        return false;
+    }
+    return !CustomIntegrationRegistry::shared()->downloader(url);
+}
+
 std::shared_ptr<QZDownloader> claimingDownloader(const foundation::URL& url) {
     if (const auto* site = QZDownloader::downloaderClass(url); site && site->make) {
         return site->make(url, QZDownloadQualities::empty());
@@ -109,6 +121,11 @@ std::shared_ptr<QZDownloader> QZURLToImport::_downloader() const {
         downloader->setCustomDestinationFolderURL(*folder);
     }
     return downloader;
+}
+
+bool QZImportsNeedServers(const std::vector<QZURLToImport>& imports) {
+    return std::any_of(imports.begin(), imports.end(),
+                       [](const QZURLToImport& entry) { return needsServer(entry.url); });
 }
 
 QZImportedLinks QZDownloadersForImports(const std::vector<QZURLToImport>& imports) {

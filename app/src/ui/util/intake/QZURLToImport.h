@@ -39,6 +39,11 @@ struct QZURLToImport {
     bool operator==(const QZURLToImport&) const = default;
 };
 
+// Whether the rule would ask a server about some entry (a link that no site,
+// integration or file extension claims is asked about, which can take
+// seconds).
+[[nodiscard]] bool QZImportsNeedServers(const std::vector<QZURLToImport>& imports);
+
 // The rule applied to a whole list, in list order.
 struct QZImportedLinks {
     std::vector<std::shared_ptr<QZDownloader>> downloaders;
