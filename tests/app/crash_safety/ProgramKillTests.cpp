@@ -78,6 +78,7 @@ public:
             ::close(_input);
         }
     }
+    void signal(int number) const { ::kill(_pid, number); }
     void kill() {
         ::kill(_pid, SIGKILL);
         ::waitpid(_pid, nullptr, 0);
@@ -272,6 +273,29 @@ INSTANTIATE_TEST_SUITE_P(Moments, DownloadKillTest,
                                          Moment::allBytesButUnfinished, Moment::justAfterCompletion,
                                          Moment::afterTheSave),
                          momentName);
+
+TEST_F(ProgramKillTest, ALinkHandedToAStoppedKestroAndHandedOverAgainIsAddedOnce) {
+    server.serveStatic("/once.zip", {.body = "just once"});
+    const std::string link = server.url("/once.zip");
+    Kestro kestro({}, output());
+    ASSERT_TRUE(waitUntil([&] { return log().find("Welcome") != std::string::npos; }, 30)) << log();
+
+    kestro.signal(SIGSTOP);
+    EXPECT_NE(handOver({link}, output()), 0) << "no answer comes from a stopped Kestro";
+    kestro.signal(SIGCONT);
+    // The user tries again; the first hand-off is taken meanwhile too.
+    ASSERT_EQ(handOver({link}, output()), 0) << log();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return fs::exists(downloads() / "once.zip") && files(true).empty() && !queueFile().empty() &&
+                   queueText().find("once") == std::string::npos;
+        },
+        60))
+        << log();
+    ASSERT_TRUE(kestro.quit()) << log();
+    EXPECT_EQ(files(false), std::vector<std::string>{"once.zip"});
+    EXPECT_EQ(server.requests("/once.zip").size(), 1u);
+}
 
 TEST_F(ProgramKillTest, AThousandLinksKilledHalfASecondAfterTheHandOffAreAllRestoredOnce) {
     server.setFallback([](const LoopbackHTTPServer::Request& request) {
