@@ -46,10 +46,12 @@ void Connection::_serve() {
     ::setsockopt(_socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     while (_serveOneRequest()) {
     }
-    // The client sees the end at once, not when the listener gets round to
+    // Counted as finished before the client can see the end, so a client
+    // that connects again right after is not turned away by the limit; and
+    // the client sees the end at once, not when the listener gets round to
     // releasing this object.
-    ::shutdown(_socket, SHUT_RDWR);
     _finished = true;
+    ::shutdown(_socket, SHUT_RDWR);
 }
 
 bool Connection::_serveOneRequest() {

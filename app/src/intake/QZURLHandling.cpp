@@ -27,11 +27,6 @@ std::string lowercased(std::string text) {
     return text;
 }
 
-foundation::DispatchQueue& linkListQueue() {
-    static const auto queue = foundation::DispatchQueue::makeSerial("com.brackwell.Kestro.linkLists");
-    return *queue;
-}
-
 // Opened lists go to the queue directly, a moment later, in file order.
 // A list that cannot be read is logged and queues nothing. When its links
 // must be asked about (seconds each), that happens off the main thread, so
@@ -52,7 +47,7 @@ void importLinkList(const foundation::URL& file) {
         return;
     }
     const auto due = foundation::RunLoop::main().now().addingTimeInterval(QZURLHandling::kLinkListDelay);
-    linkListQueue().async([add, due, imports = std::move(*imports)] {
+    foundation::DispatchQueue::global().async([add, due, imports = std::move(*imports)] {
         auto downloaders = QZDownloadersForImports(imports).downloaders;
         foundation::DispatchQueue::main().async([add, due, downloaders = std::move(downloaders)] {
             const double wait = std::max(0.0, due.timeIntervalSince(foundation::RunLoop::main().now()));
