@@ -8,22 +8,12 @@
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/RunLoop.h"
-
-#include <random>
+#include "platform/foundation/UUID.h"
 
 namespace {
 
 std::string newIdentifier() {
-    static std::mutex mutex;
-    static std::mt19937_64 generator{std::random_device{}()};
-    std::lock_guard lock(mutex);
-    const std::uint64_t hi = (generator() & 0xFFFFFFFFFFFF0FFFULL) | 0x4000ULL;
-    const std::uint64_t lo = (generator() & 0x3FFFFFFFFFFFFFFFULL) | 0x8000000000000000ULL;
-    char text[37];
-    std::snprintf(text, sizeof text, "%08X-%04X-%04X-%04X-%012llX", static_cast<unsigned>(hi >> 32),
-                  static_cast<unsigned>((hi >> 16) & 0xFFFF), static_cast<unsigned>(hi & 0xFFFF),
-                  static_cast<unsigned>(lo >> 48), static_cast<unsigned long long>(lo & 0xFFFFFFFFFFFFULL));
-    return text;
+    return foundation::makeUUIDString();
 }
 
 template <class E> E enumMember(const foundation::Dictionary& d, const char* key, E fallback, int maxRaw) {

@@ -1,22 +1,13 @@
 #include "platform/appkit/Font.h"
 
+#include "platform/foundation/UTF8.h"
+
 namespace appkit {
 
 std::size_t codePointCount(std::string_view utf8) {
     std::size_t count = 0;
-    for (std::size_t i = 0; i < utf8.size();) {
-        auto c = static_cast<unsigned char>(utf8[i]);
-        std::size_t length = c < 0x80           ? 1
-                             : (c >> 5) == 0x6  ? 2
-                             : (c >> 4) == 0xE  ? 3
-                             : (c >> 3) == 0x1E ? 4
-                                                : 1;
-        bool valid = i + length <= utf8.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            valid = (static_cast<unsigned char>(utf8[i + k]) & 0xC0) == 0x80;
-        }
-        i += valid ? length : 1;
-        ++count;
+    for (std::size_t i = 0; i < utf8.size(); ++count) {
+        i += foundation::decodeUTF8(utf8, i).length;
     }
     return count;
 }

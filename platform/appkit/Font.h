@@ -46,7 +46,7 @@ private:
     FontWeight _weight = FontWeight::regular;
 };
 
-// Number of Unicode code points in UTF-8 text (invalid bytes count one each).
+// Number of Unicode code points in UTF-8 text (a bad sequence counts one).
 [[nodiscard]] std::size_t codePointCount(std::string_view utf8);
 
 } // namespace appkit

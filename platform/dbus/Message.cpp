@@ -1,5 +1,7 @@
 #include "platform/dbus/Message.h"
 
+#include "platform/foundation/UTF8.h"
+
 #include <dbus/dbus.h>
 
 #include <stdexcept>
@@ -169,54 +171,14 @@ foundation::Value readValue(DBusMessageIter* iter) {
 } // namespace
 
 std::string validUTF8(const std::string& input) {
-    static const char kReplacement[] = "\xEF\xBF\xBD";
+    // An embedded NUL would end the string early on the wire.
     std::string out;
-    out.reserve(input.size());
-    const auto* s = reinterpret_cast<const unsigned char*>(input.data());
-    std::size_t n = input.size();
-    std::size_t i = 0;
-    while (i < n) {
-        unsigned char c = s[i];
-        if (c == 0) {
-            // An embedded NUL would end the string early on the wire.
-            out += kReplacement;
-            ++i;
-            continue;
-        }
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned min = 0;
-        unsigned code = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2, min = 0x80, code = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3, min = 0x800, code = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4, min = 0x10000, code = c & 0x07;
-        }
-        // A bad lead byte, or a sequence cut short: one replacement for the
-        // bytes read so far (the longest valid-looking prefix).
-        std::size_t j = 1;
-        if (length != 0) {
-            while (j < length && i + j < n && (s[i + j] & 0xC0) == 0x80) {
-                code = (code << 6) | (s[i + j] & 0x3F);
-                ++j;
-            }
-        }
-        bool valid = length != 0 && j == length && code >= min && code <= 0x10FFFF &&
-                     !(code >= 0xD800 && code <= 0xDFFF);
-        if (valid) {
-            out.append(input, i, length);
-        } else {
-            out += kReplacement;
-        }
-        i += j;
+    std::size_t start = 0;
+    for (std::size_t nul = input.find('\0'); nul != std::string::npos; nul = input.find('\0', start)) {
+        out += foundation::mendedUTF8(std::string_view(input).substr(start, nul - start)) + "\xEF\xBF\xBD";
+        start = nul + 1;
     }
-    return out;
+    return out + foundation::mendedUTF8(std::string_view(input).substr(start));
 }
 
 Message Message::methodCall(const std::string& destination, const std::string& path,

@@ -1,29 +1,46 @@
 #include "platform/foundation/UUID.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <mutex>
-#include <random>
+#include <cstring>
+#include <stdexcept>
+#include <sys/random.h>
 
 namespace foundation {
 
-std::string makeUUIDString() {
-    static std::mutex mutex;
-    static std::mt19937_64 generator{std::random_device{}()};
-    std::uint64_t hi = 0;
-    std::uint64_t lo = 0;
-    {
-        std::lock_guard lock(mutex);
-        hi = generator();
-        lo = generator();
+namespace {
+
+// Straight from the kernel's random source at every call: the identifiers
+// name partial files beside the user's downloads, so they must not be
+// guessable from earlier ones, nor repeat in a process that was forked.
+void fillRandom(unsigned char* bytes, std::size_t count) {
+    std::size_t filled = 0;
+    while (filled < count) {
+        ssize_t n = ::getrandom(bytes + filled, count - filled, 0);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw std::runtime_error(std::string("The system's random source failed: ") +
+                                     std::strerror(errno));
+        }
+        filled += static_cast<std::size_t>(n);
     }
-    hi = (hi & 0xFFFFFFFFFFFF0FFFULL) | 0x0000000000004000ULL;
-    lo = (lo & 0x3FFFFFFFFFFFFFFFULL) | 0x8000000000000000ULL;
+}
+
+} // namespace
+
+std::string makeUUIDString() {
+    unsigned char bytes[16];
+    fillRandom(bytes, sizeof bytes);
+    bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40); // version 4
+    bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80); // variant 1
     char text[37];
-    std::snprintf(text, sizeof text, "%08X-%04X-%04X-%04X-%012llX", static_cast<unsigned>(hi >> 32),
-                  static_cast<unsigned>((hi >> 16) & 0xFFFF), static_cast<unsigned>(hi & 0xFFFF),
-                  static_cast<unsigned>(lo >> 48), static_cast<unsigned long long>(lo & 0xFFFFFFFFFFFFULL));
+    std::snprintf(text, sizeof text, "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X",
+                  bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
+                  bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
     return text;
 }
 
-}  // namespace foundation
+} // namespace foundation

@@ -95,7 +95,7 @@ TerminalRow terminalRowForDownloader(const QZDownloader& downloader) {
     } else if (bar.value >= 0 && bar.value <= 1) {
         row.fraction = bar.value;
     } else {
-        row.fraction.reset();  // a negative value means the tile shows no bar
+        row.fraction.reset(); // a negative value means the tile shows no bar
     }
     return row;
 }
@@ -113,13 +113,51 @@ std::string progressBar(double fraction, std::size_t cells) {
 
 std::string formatRow(const TerminalRow& row, std::size_t width) {
     constexpr std::size_t kIndent = 2;
-    constexpr std::size_t kBarCells = 20;
-    constexpr std::size_t kBarWidth = kBarCells + 2 + 5;
-    std::size_t titleWidth = std::max<std::size_t>(12, width * 2 / 5);
+    constexpr std::size_t kGap = 2;
+    constexpr std::size_t kMinTitleWidth = 10;
+    const std::string title = printable(row.title);
+    const std::string state = printable(row.stateText);
+    const std::size_t stateWidth = columns(state);
+    const std::size_t preferredTitleWidth = std::max<std::size_t>(12, width * 2 / 5);
+
+    // The state text says how far, how fast and how long still: it keeps its
+    // room. The bar gets shorter first, down to its percentage alone, so the
+    // names stay in one column; only then the name gets shorter.
+    auto barWidth = [](std::size_t cells) { return cells == 0 ? std::size_t(5) : cells + 2 + 5; };
+    auto roomForTitle = [&](std::size_t cells) {
+        const std::size_t used = kIndent + kGap + barWidth(cells) + kGap + stateWidth;
+        return width > used ? width - used : 0;
+    };
+    constexpr std::size_t kBarCells[] = {20, 10, 0};
+    std::size_t barCells = 0;
+    std::size_t titleWidth = kMinTitleWidth;
+    bool placed = false;
+    for (std::size_t cells : kBarCells) {
+        if (roomForTitle(cells) >= preferredTitleWidth) {
+            barCells = cells;
+            titleWidth = preferredTitleWidth;
+            placed = true;
+            break;
+        }
+    }
+    for (std::size_t cells : kBarCells) {
+        if (!placed && roomForTitle(cells) >= kMinTitleWidth) {
+            barCells = cells;
+            titleWidth = roomForTitle(cells);
+            placed = true;
+        }
+    }
+    std::string bar;
+    if (row.fraction) {
+        bar = progressBar(*row.fraction, barCells);
+        if (barCells == 0) {
+            bar = bar.substr(2); // "[]" of an empty bar
+        }
+    } else {
+        bar = std::string(barWidth(barCells), ' ');
+    }
     std::string line(kIndent, ' ');
-    line += padded(printable(row.title), titleWidth) + "  ";
-    line += row.fraction ? progressBar(*row.fraction, kBarCells) : std::string(kBarWidth, ' ');
-    line += "  " + printable(row.stateText);
+    line += padded(title, titleWidth) + std::string(kGap, ' ') + bar + std::string(kGap, ' ') + state;
     // Trailing spaces of a row without a state text are of no use to anyone.
     while (!line.empty() && line.back() == ' ') {
         line.pop_back();

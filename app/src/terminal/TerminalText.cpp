@@ -1,49 +1,27 @@
 #include "app/src/terminal/TerminalText.h"
 
-#include <cstdint>
+#include "platform/foundation/UTF8.h"
+
+#include <unicode/uchar.h>
 
 namespace terminal {
 
 namespace {
 
-// The length of the UTF-8 sequence at `text[i]` and its code point, or 0 for
-// an invalid sequence.
-std::size_t decode(std::string_view text, std::size_t i, std::uint32_t& codePoint) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    unsigned char lead = byte(i);
-    std::size_t length;
-    std::uint32_t min;
-    if (lead < 0x80) {
-        codePoint = lead;
-        return 1;
-    } else if ((lead & 0xe0) == 0xc0) {
-        length = 2;
-        codePoint = lead & 0x1f;
-        min = 0x80;
-    } else if ((lead & 0xf0) == 0xe0) {
-        length = 3;
-        codePoint = lead & 0x0f;
-        min = 0x800;
-    } else if ((lead & 0xf8) == 0xf0) {
-        length = 4;
-        codePoint = lead & 0x07;
-        min = 0x10000;
-    } else {
+// How many columns a terminal gives a character: none to combining marks
+// and invisible formatting, two to East Asian wide and full-width ones (CJK,
+// most emoji), one to the rest.
+std::size_t characterColumns(char32_t c) {
+    const auto codePoint = static_cast<UChar32>(c);
+    if (c == 0x00AD) {
+        return 1; // the soft hyphen shows in terminals
+    }
+    const auto category = U_GET_GC_MASK(codePoint);
+    if ((category & (U_GC_MN_MASK | U_GC_ME_MASK | U_GC_CF_MASK)) != 0 || (c >= 0x1160 && c <= 0x11FF)) {
         return 0;
     }
-    if (i + length > text.size()) {
-        return 0;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xc0) != 0x80) {
-            return 0;
-        }
-        codePoint = (codePoint << 6) | (byte(i + k) & 0x3f);
-    }
-    if (codePoint < min || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff)) {
-        return 0;
-    }
-    return length;
+    const auto width = u_getIntPropertyValue(codePoint, UCHAR_EAST_ASIAN_WIDTH);
+    return (width == U_EA_WIDE || width == U_EA_FULLWIDTH) ? 2 : 1;
 }
 
 } // namespace
@@ -52,30 +30,25 @@ std::string printable(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        std::uint32_t codePoint = 0;
-        std::size_t length = decode(text, i, codePoint);
-        if (length == 0) {
+        const auto step = foundation::decodeUTF8(text, i);
+        if (!step.codePoint) {
             out += '?';
-            ++i;
-            continue;
-        }
-        bool control = codePoint < 0x20 || codePoint == 0x7f || (codePoint >= 0x80 && codePoint < 0xa0);
-        if (control) {
+        } else if (const char32_t c = *step.codePoint; c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0)) {
             out += ' ';
         } else {
-            out.append(text.substr(i, length));
+            out.append(text.substr(i, step.length));
         }
-        i += length;
+        i += step.length;
     }
     return out;
 }
 
 std::size_t columns(std::string_view text) {
     std::size_t count = 0;
-    for (unsigned char c : text) {
-        if ((c & 0xc0) != 0x80) {
-            ++count;
-        }
+    for (std::size_t i = 0; i < text.size();) {
+        const auto step = foundation::decodeUTF8(text, i);
+        count += step.codePoint ? characterColumns(*step.codePoint) : 1;
+        i += step.length;
     }
     return count;
 }
@@ -87,17 +60,19 @@ std::string fitted(std::string_view text, std::size_t width) {
     if (width == 0) {
         return {};
     }
+    // Room for the "…" that marks the cut; a wide character that would
+    // straddle the edge goes as a whole.
     std::string out;
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if ((c & 0xc0) != 0x80) {
-            if (count == width - 1) {
-                break;
-            }
-            ++count;
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto step = foundation::decodeUTF8(text, i);
+        const std::size_t w = step.codePoint ? characterColumns(*step.codePoint) : 1;
+        if (used + w > width - 1) {
+            break;
         }
-        out += text[i];
+        out.append(text.substr(i, step.length));
+        used += w;
+        i += step.length;
     }
     return out + "…";
 }

@@ -12,8 +12,8 @@ namespace terminal {
 // The text with every control character (C0, DEL and C1, tabs and line
 // breaks included) replaced by a space and invalid UTF-8 by "?".
 [[nodiscard]] std::string printable(std::string_view text);
-// Columns the printable text takes (one per character; a close enough
-// measure for the queue's columns).
+// Columns the printable text takes on a terminal: two for East Asian wide
+// characters, none for combining marks, one for the rest.
 [[nodiscard]] std::size_t columns(std::string_view text);
 // At most `width` columns, cut between characters, "…" marking a cut.
 [[nodiscard]] std::string fitted(std::string_view text, std::size_t width);

@@ -16,27 +16,12 @@
 #include "interfaces/QZCoreUI/QZDockIconProgress.h"
 #include "interfaces/QZCoreUI/QZPreferencePanesWindowController.h"
 #include "interfaces/QZCoreUI/QZSystemNotificationCenter.h"
-
-#include <cstdio>
-#include <random>
+#include "platform/appkit/Button.h"
+#include "platform/foundation/UUID.h"
 
 namespace {
 
 constexpr const char* kSkippedLinksMessage = "Some links were skipped because Kestro doesn't recognize them.";
-
-// A new random identifier in the platform's UUID form.
-std::string randomUUIDString() {
-    static std::mt19937_64 generator{std::random_device{}()};
-    std::uint64_t hi = generator();
-    std::uint64_t lo = generator();
-    hi = (hi & 0xFFFFFFFFFFFF0FFFULL) | 0x0000000000004000ULL;
-    lo = (lo & 0x3FFFFFFFFFFFFFFFULL) | 0x8000000000000000ULL;
-    char text[37];
-    std::snprintf(text, sizeof text, "%08X-%04X-%04X-%04X-%012llX", static_cast<unsigned>(hi >> 32),
-                  static_cast<unsigned>((hi >> 16) & 0xFFFF), static_cast<unsigned>(hi & 0xFFFF),
-                  static_cast<unsigned>(lo >> 48), static_cast<unsigned long long>(lo & 0xFFFFFFFFFFFFULL));
-    return text;
-}
 
 bool entryClaims(const CustomIntegrationsOnlineRegistry::Entry& entry, const foundation::URL& link) {
     bool claims = false;
@@ -87,7 +72,7 @@ void QZMainWindowQueueManager::_handleFailedLinks(const std::vector<ProcessedURL
     if (QZPrefs::runInAutomatedMode) {
         QZSystemNotificationCenter::shared()->showNotification(
             QZSystemNotification(QZDockIconProgress::kApplicationIconName, "Link ignored",
-                                 "Automated mode enabled", randomUUIDString()));
+                                 "Automated mode enabled", foundation::makeUUIDString()));
         for (const auto& processed : failed) {
             SuppressedActionsLogManager::shared()->add(
                 SuppressedAction::Kind::unsupportedLink, processed.url,
@@ -121,7 +106,8 @@ void QZMainWindowQueueManager::_showMarketOffer(const foundation::URL& link,
                   "that can handle this link. Would you like to install it?"));
     alert->addButton(Localized("Install Custom Integration..."));
     alert->addButton(Localized("Try User-Guided Extraction"));
-    alert->addButton(Localized("Ignore"));
+    // Escape ignores, as "Cancel" would.
+    alert->addButton(Localized("Ignore"))->setKeyEquivalent("\x1b");
     auto self = _self();
     _runAlert(alert, [self, alert, link, entry](appkit::ModalResponse response) {
         self->_handleMarketOfferResponse(response, link, entry);
@@ -160,7 +146,8 @@ void QZMainWindowQueueManager::_showQuestionAlert(const std::vector<ProcessedURL
         "corner."));
     alert->addButton(Localized("Try User-Guided Extraction"));
     alert->addButton(Localized("Request Support..."));
-    alert->addButton(Localized("Ignore"));
+    // Escape ignores, as "Cancel" would.
+    alert->addButton(Localized("Ignore"))->setKeyEquivalent("\x1b");
     const bool single = failed.size() == 1;
     if (single) {
         alert->setShowsSuppressionButton(true);

@@ -44,6 +44,28 @@ TEST(TerminalTextTest, TextFromServersCannotDriveTheTerminal) {
     EXPECT_EQ(terminal::columns("ÄÖÜ"), 3u);
 }
 
+TEST(TerminalTextTest, WidthsAreTheColumnsATerminalGivesTheText) {
+    struct Case {
+        std::string text;
+        std::size_t columns;
+    };
+    const Case cases[] = {
+        {"abc", 3},
+        {"東京の夜景", 10},        // East Asian wide: two columns each
+        {"ｶﾀｶﾅ", 4},               // half-width forms: one each
+        {"e\xCC\x81t\xC3\xA9", 3}, // a combining accent takes none
+        {"\xF0\x9F\x8E\xA5", 2},   // an emoji is wide
+        {"\xFF", 1},               // a bad byte shows as one "?"
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(terminal::columns(c.text), c.columns) << c.text;
+    }
+    // A wide character that would straddle the edge is left out whole.
+    EXPECT_EQ(terminal::fitted("東京の夜景", 6), "東京…");
+    EXPECT_EQ(terminal::padded("東京の夜景", 8), "東京の… ");
+    EXPECT_EQ(terminal::columns(terminal::padded("東京の夜景.mp4", 9)), 9u);
+}
+
 TEST(TerminalQueueTextTest, EachStateOfADownloadHasItsRow) {
     struct Case {
         int state;
@@ -78,14 +100,20 @@ TEST(TerminalQueueTextTest, AFixedQueueRendersAsItsTextView) {
     auto lines = terminal::renderQueueText("Kestro — 3 downloads, 1 downloading, 1 finished", rows, 80);
     std::vector<std::string> expected{
         "Kestro — 3 downloads, 1 downloading, 1 finished",
-        "  big.bin                           [########------------]  40%  4.0 MB of 10.0…",
-        "  small.bin                         [####################] 100%  Finished – 1.0…",
+        "  big.bin         [####------]  40%  4.0 MB of 10.0 MB (1.0 MB/s, 6 s remaining)",
+        "  small.bin                         [##########] 100%  Finished – 1.0 MB",
         "  page [2J                                                       Waiting",
     };
     EXPECT_EQ(lines, expected);
     for (const auto& line : lines) {
         EXPECT_LE(terminal::columns(line), 80u);
     }
+
+    // A wide name is measured in columns too, so the rest of its row stays put.
+    const TerminalRow wide{"東京の夜景をまとめて撮った長い動画のタイトル.mp4", "Waiting", std::nullopt,
+                           "waiting"};
+    EXPECT_EQ(terminal::columns(terminal::formatRow(wide, 80)),
+              terminal::columns(terminal::formatRow(rows[2], 80)));
 
     auto cut = terminal::renderQueueText("Kestro", rows, 80, 3);
     ASSERT_EQ(cut.size(), 3u);
@@ -164,7 +192,8 @@ TEST_F(TerminalDisplayTest, WithoutATerminalALineIsWrittenWhenADownloadChangesIt
     queue = {restored("A1", 5, "first.mp4", {{"byteCount", 1000}, {"expectedByteCount", 1000}}),
              restored("B2", 0, "second.mp4")};
     display.redraw();
-    EXPECT_EQ(written, "first.mp4: Waiting to start...\nfirst.mp4: Finished – 1 KB\nsecond.mp4: Preparing...\n");
+    EXPECT_EQ(written,
+              "first.mp4: Waiting to start...\nfirst.mp4: Finished – 1 KB\nsecond.mp4: Preparing...\n");
     EXPECT_EQ(written.find('\x1b'), std::string::npos);
 }
 
