@@ -60,3 +60,7 @@ void QZLog(std::string_view message, std::string_view, std::string_view, int, in
         foundation::log::write(indent + line);
     }
 }
+
+void QZDebugLog(std::string_view message) {
+    foundation::log::write(foundation::log::Level::debug, message);
+}

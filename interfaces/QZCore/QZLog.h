@@ -10,3 +10,7 @@
 
 void QZLog(std::string_view message, std::string_view method = {}, std::string_view file = {}, int line = 0,
            int wrappedToWidth = 0, int indentationLevel = 0);
+
+// A debug line: one per event, left out of the log unless debug lines are on
+// (foundation::log's level).
+void QZDebugLog(std::string_view message);

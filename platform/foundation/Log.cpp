@@ -4,8 +4,10 @@
 #include "platform/foundation/RunLoop.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
 #include <mutex>
@@ -20,8 +22,18 @@ struct Capture::State {
 
 namespace {
 
+Level levelFromEnvironment() {
+    const char* level = std::getenv("KESTRO_LOG_LEVEL");
+    if (!level) {
+        return Level::info;
+    }
+    const std::string_view name(level);
+    return name == "debug" ? Level::debug : name == "error" ? Level::error : Level::info;
+}
+
 struct Sink {
     std::mutex mutex;
+    std::atomic<Level> minimum{levelFromEnvironment()};
     std::optional<std::filesystem::path> file;
     bool echo = false;
     std::vector<std::shared_ptr<Capture::State>> captures;
@@ -79,6 +91,25 @@ int openForAppend(const std::filesystem::path& file) {
 } // namespace
 
 void write(std::string_view line) {
+    write(Level::info, line);
+}
+
+void setMinimumLevel(Level level) {
+    sink().minimum.store(level);
+}
+
+Level minimumLevel() {
+    return sink().minimum.load();
+}
+
+bool isEnabled(Level level) {
+    return level >= minimumLevel();
+}
+
+void write(Level level, std::string_view line) {
+    if (!isEnabled(level)) {
+        return;
+    }
     std::string text(line);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
         text.pop_back();

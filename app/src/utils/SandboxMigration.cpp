@@ -61,7 +61,10 @@ std::string fileURLString(const std::filesystem::path& path, bool isDirectory = 
 SandboxMigration::SandboxMigration(std::filesystem::path legacyHome) : _legacyHome(std::move(legacyHome)) {}
 
 std::filesystem::path SandboxMigration::defaultLegacyHome() {
-    return foundation::currentUser().home;
+    // A program that runs with another $HOME (a service, a test, a second
+    // profile) keeps its data there: the home of the user database would
+    // reach into a folder the rest of the program never uses.
+    return foundation::folders::home();
 }
 
 std::filesystem::path SandboxMigration::legacyApplicationSupportFolder() const {

@@ -2,8 +2,9 @@
 // Copies, once per user, what an earlier edition of the application left in
 // the user's real home folder: its Application Support folder and its
 // preferences file. On Linux the earlier edition's folders are the same paths
-// under the home folder of the POSIX user database; the destinations are the
-// XDG folders the foundation maps the platform's folders to.
+// under the user's home folder ($HOME, as every other folder of the program
+// follows it); the destinations are the XDG folders the foundation maps the
+// platform's folders to.
 //
 // Runs while the application delegate is created, before any window.
 #include <filesystem>
@@ -11,8 +12,8 @@
 
 class SandboxMigration final {
 public:
-    // The earlier edition's home folder: the user's real home folder from the
-    // user database (not $HOME), or another one (tests).
+    // The earlier edition's home folder: $HOME (the user database's home when
+    // it is unset), or another one (tests).
     explicit SandboxMigration(std::filesystem::path legacyHome = defaultLegacyHome());
     [[nodiscard]] static std::filesystem::path defaultLegacyHome();
 

@@ -97,3 +97,18 @@ TEST(Log, LinesFromManyThreadsStayWhole) {
         ASSERT_TRUE(std::regex_match(line, whole)) << line;
     }
 }
+
+TEST(Log, DebugLinesAreLeftOutUnlessTheLevelIsLowered) {
+    flog::Capture capture;
+    EXPECT_EQ(flog::minimumLevel(), flog::Level::info) << "the default";
+    flog::write(flog::Level::debug, "Updating stats to 1 download");
+    flog::write("an info line");
+    flog::write(flog::Level::error, "an error line");
+    EXPECT_EQ(capture.lines(), (std::vector<std::string>{"an info line", "an error line"}));
+    EXPECT_EQ(readFile(flog::file()).find("Updating stats"), std::string::npos);
+
+    flog::setMinimumLevel(flog::Level::debug);
+    flog::write(flog::Level::debug, "Updating stats to 2 downloads");
+    flog::setMinimumLevel(flog::Level::info);
+    EXPECT_TRUE(capture.contains("Updating stats to 2 downloads"));
+}

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -38,9 +39,11 @@ protected:
     std::unique_ptr<testsupport::TemporaryFolder> oldHome;
 };
 
-TEST_F(SandboxMigrationTest, TheEarlierEditionLivedUnderTheRealHomeFolder) {
+TEST_F(SandboxMigrationTest, TheEarlierEditionLivedUnderTheHomeFolderOfTheEnvironment) {
     const SandboxMigration real;
-    const auto home = foundation::currentUser().home;
+    // Tests run with a private HOME, unlike the user database's.
+    const std::filesystem::path home = std::getenv("HOME");
+    ASSERT_NE(home, foundation::currentUser().home);
     EXPECT_EQ(real.legacyApplicationSupportFolder(),
               home / "Library" / "Application Support" / "com.brackwell.Kestro-3");
     EXPECT_EQ(real.legacyPreferencesFile(),

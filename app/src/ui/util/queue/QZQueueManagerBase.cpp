@@ -455,7 +455,7 @@ void QZQueueManagerBase::updateStatisticsLabel() {
     }
     auto animation = QZViewAnimation::of(*statisticsLabel);
     std::string text = engine()->downloaderStatistics(false);
-    QZLog("Updating stats to " + text);
+    QZDebugLog("Updating stats to " + text);
     // The platform's current implicit animation duration.
     animation->setStringValue(text, 0.25);
     _lastStatisticsUpdate = _now();
