@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Sets up everything on a fresh Debian 12 machine, builds, then runs the
-# program or the test suite.
-#   ./kestro.sh run [ARGS...]   build and start kestro with ARGS
-#   ./kestro.sh test            build and run every test through CTest
+# program, installs it or runs the test suite.
+#   ./kestro.sh run [ARGS...]   build the programs and start kestro with ARGS
+#   ./kestro.sh install         build the programs and install them (PREFIX,
+#                               default /usr/local; DESTDIR is honoured)
+#   ./kestro.sh test            build everything and run every test through CTest
 #   PRESET=asan ./kestro.sh test   the same under the sanitizers
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -12,9 +14,10 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev libplist-dev libpugixml-dev nlohmann-json3-dev
   libcurl4-openssl-dev liburiparser-dev libsqlite3-dev libssl-dev
-  libtag1-dev libsystemd-dev libdbus-1-dev dbus-daemon
+  libtag1-dev libdbus-1-dev dbus-daemon
   libgtk-4-dev libadwaita-1-dev xvfb xauth fonts-dejavu-core libxtst-dev
   libwebkitgtk-6.0-dev
+  ffmpeg xdg-utils desktop-file-utils
 )
 
 ensure_packages() {
@@ -30,9 +33,20 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >&2
 }
 
-build() {
-  local preset="${PRESET:-default}"
-  cmake --preset "$preset" >/dev/null
+preset="${PRESET:-default}"
+
+configure() {
+  cmake --preset "$preset" "$@" >/dev/null
+}
+
+# Only the programs: the tests and benchmarks are for `test`.
+build_programs() {
+  configure "$@"
+  cmake --build --preset "$preset" -j "$(nproc)" --target kestro_programs
+}
+
+build_everything() {
+  configure
   cmake --build --preset "$preset" -j "$(nproc)"
 }
 
@@ -41,16 +55,26 @@ cmd="${1:-}"
 case "$cmd" in
   run)
     ensure_packages
-    build >&2
-    exec "build/${PRESET:-default}/app/kestro" "$@"
+    build_programs >&2
+    exec "build/$preset/app/kestro" "$@"
+    ;;
+  install)
+    ensure_packages
+    prefix="${PREFIX:-/usr/local}"
+    build_programs -DCMAKE_INSTALL_PREFIX="$prefix" >&2
+    sudo=""
+    target="${DESTDIR:-}$prefix"
+    while [ ! -e "$target" ]; do target="$(dirname "$target")"; done
+    if [ "$(id -u)" -ne 0 ] && [ ! -w "$target" ]; then sudo="sudo --preserve-env=DESTDIR"; fi
+    $sudo cmake --install "build/$preset" --strip
     ;;
   test)
     ensure_packages
-    build
-    ctest --preset "${PRESET:-default}" "$@"
+    build_everything
+    ctest --preset "$preset" "$@"
     ;;
   *)
-    echo "usage: $0 run [ARGS...] | test" >&2
+    echo "usage: $0 run [ARGS...] | install | test" >&2
     exit 2
     ;;
 esac

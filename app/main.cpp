@@ -5,8 +5,10 @@
 #include "app/src/QZAppDelegate.h"
 #include "app/src/QZApplicationMain.h"
 #include "app/src/QZCommandLine.h"
+#include "app/src/QZProgramArguments.h"
 #include "app/src/terminal/TerminalFront.h"
 #include "app/src/ui/guided_extraction/QZGuidedExtractionWindowController.h"
+#include "app/src/ui/main_window/QZMainWindowQueueManager.h"
 #include "app/src/ui/util/progress/QZQueueServices.h"
 
 #include "interfaces/KestroCore/KestroCorePreferences.h"
@@ -39,32 +41,20 @@
 
 namespace {
 
+// Exit status for a command line kestro does not understand.
+constexpr int kUsageError = 2;
+
+constexpr const char* kQuitWhenDoneNeedsItsOwnKestro =
+    "kestro: Kestro is already running; --quit-when-done needs a Kestro of its own. Hand the links to the "
+    "running one without it, or quit it first.\n";
+
 // How long a program that lost the race to become the instance waits for the
 // winner to listen.
 constexpr double kWaitForInstance = 5.0;
 constexpr double kRetryInterval = 0.1;
 
-constexpr const char* kUsage =
-    "Usage: kestro [options] [--] [link or file]...\n"
-    "Downloads the media behind each link into your Downloads folder. When Kestro\n"
-    "already runs, the links are handed to it. Paste more links while it runs;\n"
-    "Ctrl-C or Ctrl-D quits.\n";
-
 void say(const std::string& text) {
     std::fputs(text.c_str(), stderr);
-}
-
-// Arguments that are neither options nor links would otherwise vanish silently.
-void warnAboutIgnoredArguments(const std::vector<std::string>& arguments) {
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-        const auto& argument = arguments[i];
-        if (argument.empty() || argument.front() == '-') {
-            continue;
-        }
-        if (QZLinksFromArguments({arguments[0], argument}).empty()) {
-            say("kestro: ignoring \"" + argument + "\": not a link or an existing file\n");
-        }
-    }
 }
 
 enum class HandOver { handed, noInstance, failed };
@@ -141,23 +131,35 @@ int main(int argc, char** argv) {
         std::signal(SIGHUP, SIG_IGN);
     }
 
-    for (std::size_t i = 1; i < process.arguments.size(); ++i) {
-        const auto& argument = process.arguments[i];
-        if (argument == "--") {
-            break;
-        }
-        if (argument == "-h" || argument == "--help") {
-            std::fputs(kUsage, stdout);
-            std::fputs(QZCommandLine::kUsage, stdout);
-            return 0;
-        }
-    }
     // Script commands and shortcuts run in the running Kestro and print their result code.
     if (auto status = QZCommandLine::run(process.arguments, std::cout, std::cerr)) {
         return *status;
     }
-    warnAboutIgnoredArguments(process.arguments);
-    const auto links = QZLinksFromArguments(process.arguments);
+    const auto arguments = QZProgramArguments::parse(process.arguments);
+    switch (arguments.action) {
+    case QZProgramArguments::Action::help:
+        std::fputs(QZProgramUsage().c_str(), stdout);
+        return 0;
+    case QZProgramArguments::Action::version:
+        std::fputs(("kestro " + foundation::Bundle::main().shortVersion + "\n").c_str(), stdout);
+        return 0;
+    case QZProgramArguments::Action::usageError:
+        say(arguments.error + "\nTry \"kestro --help\" for the options.\n");
+        return kUsageError;
+    case QZProgramArguments::Action::run:
+        break;
+    }
+    // Arguments that are neither links nor files with links would otherwise vanish silently.
+    std::vector<std::string> ignored;
+    const auto links = QZLinksFromOperands(arguments.operands, &ignored);
+    for (const auto& why : ignored) {
+        say("kestro: ignoring " + why + "\n");
+    }
+    if (arguments.quitWhenDone && instance::InstanceClient().runningInstanceProcess()) {
+        // Its queue is the running one's, which does not end with this command.
+        say(kQuitWhenDoneNeedsItsOwnKestro);
+        return 1;
+    }
 
     switch (handToRunningInstance(links)) {
     case HandOver::handed:
@@ -178,6 +180,10 @@ int main(int argc, char** argv) {
             }
             // Another program holds the instance lock: it is starting up, so
             // its socket answers in a moment.
+            if (arguments.quitWhenDone) {
+                say(kQuitWhenDoneNeedsItsOwnKestro);
+                return 1;
+            }
             switch (handToRunningInstance(links)) {
             case HandOver::handed:
                 return 0;
@@ -241,11 +247,25 @@ int main(int argc, char** argv) {
     };
     auto front = terminal::TerminalFront::install(frontOptions);
     QZApplicationMainOptions options;
-    if (!links.empty()) {
-        options.didLaunch = [](QZMainInterface&) { (void)saveQueue(); };
+    const bool hasLinks = !links.empty();
+    if (arguments.quitWhenDone) {
+        QZMainWindowQueueManager::quitWhenDoneRun.enabled = true;
     }
+    options.didLaunch = [hasLinks, quitWhenDone = arguments.quitWhenDone](QZMainInterface& interface) {
+        if (hasLinks) {
+            (void)saveQueue();
+        }
+        // Also when no download ever finishes (nothing was queued, or every
+        // link failed), the queue's end ends the run.
+        if (quitWhenDone && interface.queueManager) {
+            interface.queueManager->scheduleEndOfQueueCheck();
+        }
+    };
     int status = QZApplicationMain(argc, argv, std::move(options));
     front->uninstall();
     server.reset();
+    if (arguments.quitWhenDone) {
+        status = QZMainWindowQueueManager::quitWhenDoneRun.exitStatus();
+    }
     return status;
 }

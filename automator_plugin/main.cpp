@@ -1,7 +1,8 @@
-// The Open URL action as a program: `KestroOpenURLAction URL...`, or the
+// The Open URL action as a program: `kestro-open-url URL...`, or the
 // links one a line on standard input, has Kestro open them. A failure is
 // written to standard error as "<number>: <message>", and the exit status is
-// the error number as the shell sees it (-1731 becomes 61).
+// the error number as the shell sees it (-1731 becomes 61); links that did
+// not reach Kestro end with status 1.
 #include "automator_plugin/Open_URL.h"
 #include "automator_plugin/WorkflowInput.h"
 
@@ -21,9 +22,24 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: KestroOpenURLAction [--] [URL...]\n"
+constexpr const char* kUsage = "usage: kestro-open-url [--] [URL...]\n"
                                "Has Kestro open the URLs. Without URLs, reads them from standard input,\n"
                                "one a line (lines starting with \"#\" are comments).\n";
+
+// Whether the input holds a link to hand over (a list may hold only texts).
+bool holdsURL(const automator::Object& input) {
+    if (input.url()) {
+        return true;
+    }
+    if (const auto* list = input.list()) {
+        for (const auto& element : *list) {
+            if (element.url()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -58,7 +74,15 @@ int main(int argc, char** argv) {
     bundle.bundleIdentifier = "com.brackwell.Kestro.OpenURLAction";
     bundle.name = "KestroOpenURLAction";
     foundation::log::setFile(foundation::folders::state() / "Kestro" / "KestroOpenURLAction.log");
-    instance::InstanceWorkspaceBackend::install(appkit::XdgWorkspaceBackend::install());
+    // The action itself never hears whether the links arrived; the exit status does.
+    int delivered = 0;
+    int undelivered = 0;
+    instance::InstanceWorkspaceBackend::install(
+        appkit::XdgWorkspaceBackend::install(), [&](const std::vector<foundation::URL>& urls) {
+            const bool ok = instance::InstanceWorkspaceBackend::handOffDelivery()(urls);
+            (ok ? delivered : undelivered) += 1;
+            return ok;
+        });
     auto& loop = foundation::RunLoop::main();
     loop.adoptCurrentThreadAsMain();
     loop.useSystemClock();
@@ -67,6 +91,13 @@ int main(int argc, char** argv) {
     std::optional<automator::ErrorInfo> error;
     (void)action.runWithInput(input, nullptr, error);
     if (!error) {
+        if (undelivered > 0 || (delivered == 0 && holdsURL(input))) {
+            std::fputs(
+                "kestro-open-url: the links did not reach Kestro: no Kestro answered and none could be "
+                "started.\n",
+                stderr);
+            return 1;
+        }
         return 0;
     }
     long number = 1;

@@ -12,7 +12,6 @@ find_package(benchmark QUIET)
 pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 pkg_check_modules(URIPARSER REQUIRED IMPORTED_TARGET liburiparser)
 pkg_check_modules(TAGLIB REQUIRED IMPORTED_TARGET taglib)
-pkg_check_modules(SYSTEMD IMPORTED_TARGET libsystemd)
 pkg_check_modules(DBUS REQUIRED IMPORTED_TARGET dbus-1)
 # The desktop front.
 pkg_check_modules(GTK4 REQUIRED IMPORTED_TARGET gtk4 gtk4-x11)

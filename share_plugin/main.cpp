@@ -1,4 +1,4 @@
-// The share program: `DizedoZerazIvavuvizi URL...`, or the links one a line
+// The share program: `kestro-share URL...`, or the links one a line
 // on standard input (a text/uri-list), sends each link to Kestro's queue.
 // The desktop entry "Send to Kestro" starts it with the links a desktop
 // shares with it (see README.md).
@@ -12,6 +12,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/instance/InstanceWorkspaceBackend.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: DizedoZerazIvavuvizi [--] [URL...]\n"
+constexpr const char* kUsage = "usage: kestro-share [--] [URL...]\n"
                                "Sends each URL to Kestro. Without URLs, reads them from standard input,\n"
                                "one a line (lines starting with \"#\" are comments).\n";
 
@@ -61,7 +62,14 @@ int main(int argc, char** argv) {
     bundle.name = "DizedoZerazIvavuvizi";
     foundation::log::setFile(foundation::folders::state() / "Kestro" / "KestroShare.log");
     foundation::log::setEchoToStandardError(true);
-    instance::InstanceWorkspaceBackend::install(appkit::XdgWorkspaceBackend::install());
+    // Whether every link reached Kestro decides the exit status.
+    std::atomic<int> undelivered{0};
+    instance::InstanceWorkspaceBackend::install(
+        appkit::XdgWorkspaceBackend::install(), [&undelivered](const std::vector<foundation::URL>& urls) {
+            const bool delivered = instance::InstanceWorkspaceBackend::handOffDelivery()(urls);
+            undelivered += delivered ? 0 : 1;
+            return delivered;
+        });
 
     auto& loop = foundation::RunLoop::main();
     loop.adoptCurrentThreadAsMain();
@@ -73,5 +81,9 @@ int main(int argc, char** argv) {
     controller->loadViewIfNeeded();
     bool finished = loop.runUntil([&] { return pending->isIdle(); },
                                   kSecondsPerLink * static_cast<double>(texts.size() + 1));
-    return finished ? 0 : 1;
+    if (!finished || undelivered > 0) {
+        std::fputs("kestro-share: not every link reached Kestro (see the lines above).\n", stderr);
+        return 1;
+    }
+    return 0;
 }

@@ -13,6 +13,7 @@
 #include "interfaces/Updating/BWUpdateProvider.h"
 
 #include "platform/appkit/Application.h"
+#include "platform/appkit/Display.h"
 #include "platform/appkit/Workspace.h"
 
 namespace {
@@ -86,8 +87,11 @@ void QZAppDelegate::scheduleNotification(const std::shared_ptr<QZDownloader>& do
 void QZAppDelegate::willPresent(un::UserNotificationCenter&, const un::Notification& notification,
                                 std::function<void(un::PresentationOptions)> completion) {
     const auto& userInfo = notification.request.content.userInfo;
-    // A download's notification says nothing new while the queue is in front.
-    if (userInfo.count(kUUIDUserInfoKey) && appkit::Application::shared()->isActive()) {
+    // A download's notification says nothing new while the queue is in front
+    // (a front that cannot tell whether it is seen shows them all).
+    const auto application = appkit::Application::shared();
+    if (userInfo.count(kUUIDUserInfoKey) && application->isActive() &&
+        application->display().knowsWhetherItIsSeen()) {
         completion(un::PresentationOptions::none);
         return;
     }

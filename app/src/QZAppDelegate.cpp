@@ -32,11 +32,14 @@
 #include "interfaces/Updating/BWUpdateProvider.h"
 
 #include "platform/appkit/Alert.h"
+#include "platform/appkit/Button.h"
 #include "platform/appkit/Workspace.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
+
+#include <algorithm>
 
 std::shared_ptr<QZAppDelegate> QZAppDelegate::make() {
     return std::shared_ptr<QZAppDelegate>(new QZAppDelegate(true, std::nullopt));
@@ -108,7 +111,12 @@ void QZAppDelegate::_installFeedbackProviderSeams() {
         alert->setInformativeText(request.informativeText);
         alert->setAlertStyle(request.isCritical ? appkit::AlertStyle::critical : appkit::AlertStyle::warning);
         for (const auto& title : request.buttons) {
-            alert->addButton(title);
+            auto button = alert->addButton(title);
+            // The answer the engine takes when nobody is asked is the one
+            // Escape gives (the first button keeps Return).
+            if (button->tag() == request.defaultResponse && button->tag() != appkit::alertFirstButtonReturn) {
+                button->setKeyEquivalent("\x1b");
+            }
         }
         if (request.suppressionButtonTitle) {
             alert->setShowsSuppressionButton(true);
@@ -302,6 +310,14 @@ appkit::Rect QZAppDelegate::windowWillPositionSheet(appkit::Window& window, appk
 
 appkit::TerminateReply QZAppDelegate::applicationShouldTerminate(appkit::Application& application) {
     QZLaunchTrace::record("shouldTerminate");
+    if (application.isTerminatingWithoutQuestions()) {
+        // Nobody is there to answer (the system asked the program to end):
+        // the queue is saved, so its downloads go on at the next start.
+        QZLog("Quitting without questions; the unfinished downloads are saved.");
+        QZLaunchTrace::record("saveUnfinishedDownloads");
+        QZDownloadsController::shared()->saveUnfinishedDownloads();
+        return HMAppDelegate::applicationShouldTerminate(application);
+    }
     if (!_confirmQuit()) {
         return appkit::TerminateReply::terminateCancel;
     }
@@ -327,21 +343,31 @@ appkit::TerminateReply QZAppDelegate::applicationShouldTerminate(appkit::Applica
 }
 
 bool QZAppDelegate::_confirmQuit() {
+    std::vector<std::shared_ptr<QZDownloader>> inProgress;
     for (const auto& downloader : QZDownloadsController::shared()->downloaders()) {
         const auto state = downloader->state();
-        if (state != QZDownloader::State::paused && state != QZDownloader::State::downloading &&
-            state != QZDownloader::State::processing) {
-            continue;
+        if (state == QZDownloader::State::paused || state == QZDownloader::State::downloading ||
+            state == QZDownloader::State::processing) {
+            inProgress.push_back(downloader);
         }
-        auto alert = appkit::Alert::make();
-        alert->setMessageText(
-            Localized("There are still some downloads in progress. Do you really want to quit?"));
-        alert->setInformativeText(Localized("The downloads cannot be resumed and will hence be aborted."));
-        alert->addButton(Localized("Cancel"));
-        alert->addButton(Localized("Quit"));
-        return alert->runModal() == appkit::alertSecondButtonReturn;
     }
-    return true;
+    if (inProgress.empty()) {
+        return true;
+    }
+    auto alert = appkit::Alert::make();
+    alert->setMessageText(
+        Localized("There are still some downloads in progress. Do you really want to quit?"));
+    // The queue is saved at the quit, and what the engine can continue goes
+    // on at the next start: the question says so rather than warn of a loss
+    // that does not happen.
+    const bool allResume = std::all_of(inProgress.begin(), inProgress.end(),
+                                       [](const auto& downloader) { return downloader->resumesAfterQuit(); });
+    alert->setInformativeText(allResume
+                                  ? Localized(kQuitResumesText)
+                                  : Localized("The downloads cannot be resumed and will hence be aborted."));
+    alert->addButton(Localized("Cancel"));
+    alert->addButton(Localized("Quit"));
+    return alert->runModal() == appkit::alertSecondButtonReturn;
 }
 
 bool QZAppDelegate::_guidedExtractionWindowAllowsQuit() {

@@ -149,6 +149,10 @@ public:
     // Quit.
     appkit::TerminateReply applicationShouldTerminate(appkit::Application& application) override;
     bool _confirmQuit();
+    // The running-downloads question's informative text when every download
+    // in progress goes on at the next start.
+    static constexpr const char* kQuitResumesText =
+        "The downloads will be resumed the next time Kestro starts.";
     void applicationWillTerminate(appkit::Application& application) override;
     // The longest the quit waits for the guided-extraction window to finish
     // handing links to the queue.

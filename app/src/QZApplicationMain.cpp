@@ -1,30 +1,13 @@
 #include "app/src/QZApplicationMain.h"
 
+#include "app/src/QZProgramArguments.h"
+
 #include "platform/appkit/Application.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/FileManager.h"
 #include "platform/foundation/RunLoop.h"
 
-#include <filesystem>
-
 std::vector<foundation::URL> QZLinksFromArguments(const std::vector<std::string>& arguments) {
-    std::vector<foundation::URL> links;
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-        const auto& argument = arguments[i];
-        if (argument.empty() || argument.front() == '-') {
-            continue;
-        }
-        if (auto url = foundation::URL::make(argument); url && url->scheme() && url->scheme()->size() > 1) {
-            links.push_back(*url);
-            continue;
-        }
-        std::error_code error;
-        const auto path = std::filesystem::absolute(argument, error);
-        if (!error && foundation::FileManager::defaultManager().fileExists(path)) {
-            links.push_back(foundation::URL::fileURL(path));
-        }
-    }
-    return links;
+    return QZLinksFromOperands(QZProgramArguments::parse(arguments).operands);
 }
 
 int QZApplicationMain(int argc, char** argv) {

@@ -43,9 +43,8 @@ struct QZApplicationMainOptions {
     bool opensCommandLineLinks = true;
 };
 
-// The links among launch arguments (argv[0] excluded): absolute URLs with a
-// scheme, and paths of existing files as file URLs. Arguments that start with
-// "-" are options, not links.
+// The links among launch arguments (argv[0] first): the operands of the
+// command line (QZProgramArguments) as QZLinksFromOperands() reads them.
 [[nodiscard]] std::vector<foundation::URL> QZLinksFromArguments(const std::vector<std::string>& arguments);
 
 // Returns the process's exit status: 0 once the application terminated.

@@ -12,7 +12,9 @@
 #include "platform/foundation/RunLoop.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -124,6 +126,9 @@ void HTTPDirectDownloader::_beginTransfer() {
     }
     const bool startsOver = !partial;
     if (!partial) {
+        partial = _takeOverEarlierPartialFile(folder);
+    }
+    if (!partial) {
         partial = folder / (".kestro-" + uuid() + ".part");
         std::lock_guard lock(_mutex);
         _partialPath = partial;
@@ -149,6 +154,49 @@ void HTTPDirectDownloader::_beginTransfer() {
     if (!deferred) {
         _startJob();
     }
+}
+
+std::optional<std::filesystem::path>
+HTTPDirectDownloader::_takeOverEarlierPartialFile(const std::filesystem::path& folder) {
+    auto controller = _controller();
+    if (!controller) {
+        return std::nullopt;
+    }
+    const auto mine = folder / (".kestro-" + uuid() + ".part");
+    for (const auto& queued : controller->downloaders()) {
+        auto earlier = std::dynamic_pointer_cast<HTTPDirectDownloader>(queued);
+        if (!earlier || earlier.get() == this || earlier->state() != State::finished || !earlier->error() ||
+            earlier->url().absoluteString() != url().absoluteString()) {
+            continue;
+        }
+        std::optional<std::string> validator;
+        {
+            std::lock_guard lock(earlier->_mutex);
+            std::error_code ec;
+            if (earlier->_job || !earlier->_partialPath ||
+                !std::filesystem::equivalent(earlier->_partialPath->parent_path(), folder, ec)) {
+                continue;
+            }
+            // Never over a file of ours: RENAME_NOREPLACE.
+            if (::renameat2(AT_FDCWD, earlier->_partialPath->c_str(), AT_FDCWD, mine.c_str(),
+                            RENAME_NOREPLACE) != 0) {
+                continue;
+            }
+            earlier->_partialPath.reset();
+            validator = std::exchange(earlier->_validator, std::nullopt);
+        }
+        {
+            std::lock_guard lock(_mutex);
+            _partialPath = mine;
+            _validator = std::move(validator);
+        }
+        if (auto c = earlier->_controller()) {
+            c->_queueDidChange();
+        }
+        QZLog(description() + " continues from what " + earlier->description() + " had downloaded.");
+        return mine;
+    }
+    return std::nullopt;
 }
 
 void HTTPDirectDownloader::_startJob() {
@@ -401,6 +449,11 @@ void HTTPDirectDownloader::_postprocess(const std::filesystem::path& file, const
             }
         });
     });
+}
+
+bool HTTPDirectDownloader::resumesAfterQuit() const {
+    const State s = state();
+    return s == State::waitingToStart || s == State::paused || s == State::downloading;
 }
 
 std::string HTTPDirectDownloader::downloadDebugInfo() const {

@@ -27,6 +27,9 @@ public:
     bool prepare(std::shared_ptr<QZVideoQuality> previousSelection) override;
     [[nodiscard]] std::string downloadDebugInfo() const override;
     [[nodiscard]] foundation::Dictionary dictionaryRepresentation() const override;
+    // A transfer cut off by a quit continues from its partial file at the
+    // next start; a conversion cut off does not.
+    [[nodiscard]] bool resumesAfterQuit() const override;
 
     // The Cookie header the link came with (from the browser extension). It
     // goes only to the link's own origin and is never saved with the queue
@@ -61,6 +64,10 @@ private:
     // a file of the recorded size) is finished with that file.
     bool _adoptFinishedFile(QZCompletionJournal& journal);
     void _startJob();
+    // The partial file of an earlier download of the same link into the same
+    // folder that failed, moved to this download's partial name: a link
+    // pasted again continues from those bytes. Main thread.
+    std::optional<std::filesystem::path> _takeOverEarlierPartialFile(const std::filesystem::path& folder);
     void _handleOutcome(const QZDirectTransfer::Outcome& outcome);
     void _postprocess(const std::filesystem::path& file, const std::string& contentType);
     [[nodiscard]] std::string _progressText(std::int64_t bytes, std::int64_t expected, double speed) const;

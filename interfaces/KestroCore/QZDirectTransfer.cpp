@@ -386,7 +386,12 @@ bool QZDirectTransfer::retryOrFail(CURLcode result, const std::string& reason) {
         return true;
     }
     closeFile();
-    // What arrived stays: another attempt continues from it.
+    // What arrived stays: another attempt continues from it. A file that
+    // never got a byte (the server could not be reached) is no start for
+    // anything and goes.
+    if (_written == 0) {
+        removePartial();
+    }
     end({Outcome::Kind::failed,
          {},
          QZError(QZError::ErrorType::tryAgain,

@@ -163,6 +163,9 @@ public:
     [[nodiscard]] bool hasFileURL() const { return fileURL().has_value(); }
     // The download writes a file of its own.
     [[nodiscard]] virtual bool producesFile() const { return true; }
+    // A quit now (its state saved with the queue) loses nothing: it goes on
+    // at the next start from what it has.
+    [[nodiscard]] virtual bool resumesAfterQuit() const { return false; }
     // The extension of the file it produces, lower-case ("" when unknown).
     [[nodiscard]] std::string fileNamePathExtension() const;
 

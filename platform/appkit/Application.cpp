@@ -180,6 +180,18 @@ void Application::terminate() {
     }
 }
 
+void Application::terminateWithoutQuestions() {
+    if (_terminated) {
+        return;
+    }
+    // Also while a quit waits for an answer: this one does not wait.
+    _terminationPending = false;
+    const bool outer = _withoutQuestions;
+    _withoutQuestions = true;
+    terminate();
+    _withoutQuestions = outer;
+}
+
 void Application::replyToApplicationShouldTerminate(bool shouldTerminate) {
     if (!_terminationPending) {
         return;

@@ -10,7 +10,10 @@
 // nothing, later waits for replyToApplicationShouldTerminate(). Terminating
 // calls applicationWillTerminate, posts the will-terminate notification and
 // runs the termination handler (the program exits there; tests read
-// isTerminated()). Nothing here exits the process.
+// isTerminated()). Nothing here exits the process. terminateWithoutQuestions()
+// is a quit nobody waits to answer (the system asks the program to end): the
+// delegate still decides, and reads isTerminatingWithoutQuestions() to know
+// it must not ask.
 #include "platform/appkit/ModalResponse.h"
 #include "platform/appkit/Responder.h"
 
@@ -91,6 +94,8 @@ public:
 
     // Termination.
     void terminate();
+    void terminateWithoutQuestions();
+    [[nodiscard]] bool isTerminatingWithoutQuestions() const { return _withoutQuestions; }
     void replyToApplicationShouldTerminate(bool shouldTerminate);
     [[nodiscard]] bool isTerminationPending() const { return _terminationPending; }
     [[nodiscard]] bool isTerminated() const { return _terminated; }
@@ -164,6 +169,7 @@ private:
     bool _hidden = false;
     bool _terminationPending = false;
     bool _terminated = false;
+    bool _withoutQuestions = false;
     std::function<void()> _terminationHandler;
     std::vector<std::pair<Window*, ModalSession*>> _modalStack;
     std::vector<Window*> _order; // visible windows, front first

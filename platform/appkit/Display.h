@@ -23,6 +23,9 @@ public:
     [[nodiscard]] virtual Rect mainScreenVisibleFrame() const { return {0, 0, 1440, 875}; }
     [[nodiscard]] virtual double statusBarThickness() const { return 22; }
     [[nodiscard]] virtual double backingScaleFactor() const { return 2; }
+    // Whether the application's being active means the person sees it: a
+    // terminal cannot tell whether its window is in front.
+    [[nodiscard]] virtual bool knowsWhetherItIsSeen() const { return true; }
 };
 
 class HeadlessDisplay final : public Display {

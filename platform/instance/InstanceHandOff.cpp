@@ -60,6 +60,11 @@ std::optional<fs::path> InstanceHandOff::applicationProgram() const {
         if (isExecutableFile(beside)) {
             return beside;
         }
+        // A helper installed in <prefix>/libexec/kestro/ finds the one in <prefix>/bin/.
+        fs::path installed = self.parent_path().parent_path().parent_path() / "bin" / kProgramName;
+        if (self.parent_path().filename() == "kestro" && isExecutableFile(installed)) {
+            return installed;
+        }
     }
     return foundation::findExecutable(kProgramName);
 }

@@ -26,7 +26,8 @@ public:
     struct Configuration {
         std::filesystem::path socketPath = defaultSocketPath();
         // The `kestro` program to start; unset: "kestro" beside the calling
-        // program, else the first on $PATH.
+        // program (or, for a helper in <prefix>/libexec/kestro/, the one in
+        // <prefix>/bin/), else the first on $PATH.
         std::optional<std::filesystem::path> programPath;
         // Seconds to wait for the running instance's answer.
         double timeout = 10;

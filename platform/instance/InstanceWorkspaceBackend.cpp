@@ -1,10 +1,12 @@
 #include "platform/instance/InstanceWorkspaceBackend.h"
 
+#include "platform/instance/InstanceClient.h"
 #include "platform/instance/InstanceHandOff.h"
 #include "platform/instance/InstanceSocket.h"
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 #include <system_error>
 
 namespace instance {
@@ -48,8 +50,23 @@ bool InstanceWorkspaceBackend::isApplicationURL(const foundation::URL& url) {
     return scheme == "kestro" || scheme == "kestro-support";
 }
 
+std::optional<fs::path> InstanceWorkspaceBackend::runningInstanceProgram() {
+    auto pid = InstanceClient().runningInstanceProcess();
+    if (!pid) {
+        return std::nullopt;
+    }
+    std::error_code ec;
+    auto program = fs::read_symlink("/proc/" + std::to_string(*pid) + "/exe", ec);
+    return ec ? std::nullopt : std::optional(program);
+}
+
 std::optional<foundation::URL> InstanceWorkspaceBackend::applicationProgramURL() {
     auto program = InstanceHandOff::shared().applicationProgram();
+    if (!program) {
+        // Not installed where we look, but running: the links reach it over
+        // its socket all the same.
+        program = runningInstanceProgram();
+    }
     if (!program) {
         return std::nullopt;
     }
@@ -61,7 +78,11 @@ bool InstanceWorkspaceBackend::isApplicationProgram(const foundation::URL& appli
         return false;
     }
     auto program = InstanceHandOff::shared().applicationProgram();
-    return program && sameFile(applicationURL.filePath(), *program);
+    if (program && sameFile(applicationURL.filePath(), *program)) {
+        return true;
+    }
+    auto running = runningInstanceProgram();
+    return running && sameFile(applicationURL.filePath(), *running);
 }
 
 bool InstanceWorkspaceBackend::open(const foundation::URL& url) {

@@ -16,6 +16,7 @@
 
 #include "platform/foundation/URL.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,7 +38,8 @@ public:
 
     // The schemes test, case-insensitive.
     [[nodiscard]] static bool isApplicationURL(const foundation::URL& url);
-    // The `kestro` program as a file URL, when it is found.
+    // The `kestro` program as a file URL, when it is found, else the program
+    // of the running instance, when one answers.
     [[nodiscard]] static std::optional<foundation::URL> applicationProgramURL();
 
     bool open(const foundation::URL& url) override;
@@ -53,6 +55,7 @@ public:
 
 private:
     [[nodiscard]] static bool isApplicationProgram(const foundation::URL& applicationURL);
+    [[nodiscard]] static std::optional<std::filesystem::path> runningInstanceProgram();
     std::shared_ptr<appkit::WorkspaceBackend> _next;
     Delivery _delivery;
 };

@@ -6,6 +6,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/instance/InstanceServer.h"
 
+#include "tests/support/ChildEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
@@ -184,6 +185,18 @@ TEST(OpenURLActionProgram, ErrorsBecomeTheExitStatusAndMessage) {
     EXPECT_EQ(empty.standardError, "-1731: No URL provided. ()\n");
 }
 
+namespace {
+
+// The program with one link and a PATH where no kestro is found.
+void launchWithoutKestroOnPath(foundation::Process& process, const testsupport::TemporaryFolder& emptyBin) {
+    process.executablePath = KESTRO_OPEN_URL_ACTION_PROGRAM;
+    process.arguments = {"https://a.example/clip.mp4"};
+    process.environment = testsupport::childEnvironment(emptyBin.path().string());
+    process.launch();
+}
+
+} // namespace
+
 TEST(OpenURLActionProgram, PlainLinksReachTheRunningApplication) {
     // The installed program names the application; the running copy takes the links.
     testsupport::TemporaryFolder bin("bin");
@@ -199,17 +212,38 @@ TEST(OpenURLActionProgram, PlainLinksReachTheRunningApplication) {
     foundation::Process process;
     process.executablePath = KESTRO_OPEN_URL_ACTION_PROGRAM;
     process.standardInputData = "https://a.example/?x=1&y=2\nhttps://b.example/\n";
-    std::map<std::string, std::string> environment;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
-                             "XDG_RUNTIME_DIR", "TMPDIR"}) {
-        environment[name] = std::getenv(name) ? std::getenv(name) : "";
-    }
-    environment["PATH"] = bin.path().string() + ":/usr/bin:/bin";
-    process.environment = environment;
+    process.environment = testsupport::childEnvironment(bin.path().string() + ":/usr/bin:/bin");
     process.launch();
     ASSERT_TRUE(process.waitUntilExit(30));
     EXPECT_EQ(process.terminationStatus(), 0) << process.standardErrorData();
     ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return received.size() == 2; }, 10));
     EXPECT_THAT(received, ElementsAre(url("https://a.example/?x=1&y=2"), url("https://b.example/")));
     EXPECT_FALSE(std::filesystem::exists(bin / "kestro.started")) << "a second copy was started";
+}
+
+TEST(OpenURLActionProgram, ARunningKestroTakesTheLinksEvenWhereNoProgramIsFound) {
+    std::vector<URL> received;
+    auto server =
+        instance::InstanceServer::start({}, {.openURLs = [&](std::vector<URL> urls) {
+                                            received.insert(received.end(), urls.begin(), urls.end());
+                                        }});
+    ASSERT_TRUE(server);
+    testsupport::TemporaryFolder empty("empty-bin");
+    foundation::Process process;
+    launchWithoutKestroOnPath(process, empty);
+    // The running copy is this test: its main queue delivers.
+    ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return !process.isRunning(); }, 30));
+    ASSERT_TRUE(process.waitUntilExit(5));
+    EXPECT_EQ(process.terminationStatus(), 0) << process.standardErrorData();
+    ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return received.size() == 1; }, 10));
+    EXPECT_EQ(received[0], url("https://a.example/clip.mp4"));
+}
+
+TEST(OpenURLActionProgram, LinksThatReachNoKestroEndWithStatusOne) {
+    testsupport::TemporaryFolder empty("empty-bin");
+    foundation::Process process;
+    launchWithoutKestroOnPath(process, empty);
+    ASSERT_TRUE(process.waitUntilExit(30));
+    EXPECT_EQ(process.terminationStatus(), 1);
+    EXPECT_THAT(process.standardErrorData(), testing::HasSubstr("did not reach Kestro"));
 }

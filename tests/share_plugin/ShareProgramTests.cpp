@@ -6,6 +6,7 @@
 #include "platform/foundation/RunLoop.h"
 #include "platform/instance/InstanceServer.h"
 
+#include "tests/support/ChildEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gmock/gmock.h>
@@ -139,19 +140,25 @@ TEST(ShareProgram, WithoutARunningApplicationKestroIsStartedWithTheCommand) {
     foundation::Process process;
     process.executablePath = KESTRO_SHARE_PROGRAM;
     process.arguments = {"https://a.example/?x=1&y=2"};
-    std::map<std::string, std::string> environment;
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
-                             "XDG_RUNTIME_DIR", "TMPDIR"}) {
-        environment[name] = std::getenv(name) ? std::getenv(name) : "";
-    }
-    environment["PATH"] = bin.path().string() + ":/usr/bin:/bin";
-    process.environment = environment;
+    process.environment = testsupport::childEnvironment(bin.path().string() + ":/usr/bin:/bin");
     process.launch();
     ASSERT_TRUE(process.waitUntilExit(60));
     EXPECT_EQ(process.terminationStatus(), 0) << process.standardErrorData();
     ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return std::filesystem::exists(record); }, 10));
     EXPECT_EQ(testsupport::readFile(record),
               "--\nkestro://QZOpenURL?url=https%3A%2F%2Fa.example%2F%3Fx%3D1%26y%3D2\n");
+}
+
+TEST(ShareProgram, ALinkThatReachesNoKestroEndsWithStatusOne) {
+    testsupport::TemporaryFolder empty("empty-bin");
+    foundation::Process process;
+    process.executablePath = KESTRO_SHARE_PROGRAM;
+    process.arguments = {"https://a.example/clip.mp4"};
+    process.environment = testsupport::childEnvironment(empty.path().string());
+    process.launch();
+    ASSERT_TRUE(process.waitUntilExit(60));
+    EXPECT_EQ(process.terminationStatus(), 1);
+    EXPECT_THAT(process.standardErrorData(), testing::HasSubstr("not every link reached Kestro"));
 }
 
 TEST(ShareProgram, UnknownOptionsAreRefused) {
@@ -195,11 +202,11 @@ TEST(ShareDesktopEntry, OffersTheProgramForLinksWithoutClaimingWebSchemes) {
         auto keys = desktopEntry(file);
         EXPECT_EQ(keys["Type"], "Application");
         EXPECT_EQ(keys["Name"], "Send to Kestro");
-        EXPECT_TRUE(keys["Exec"].ends_with("/DizedoZerazIvavuvizi %U")) << keys["Exec"];
+        EXPECT_TRUE(keys["Exec"].ends_with("/kestro-share -- %U")) << keys["Exec"];
         EXPECT_EQ(keys["Terminal"], "false");
         EXPECT_THAT(keys["MimeType"], testing::HasSubstr("text/uri-list;"));
         EXPECT_THAT(keys["MimeType"], testing::Not(testing::HasSubstr("x-scheme-handler")));
     }
     auto build = desktopEntry(KESTRO_SHARE_BUILD_DESKTOP_ENTRY);
-    EXPECT_EQ(build["Exec"], std::string(KESTRO_SHARE_PROGRAM) + " %U");
+    EXPECT_EQ(build["Exec"], std::string(KESTRO_SHARE_PROGRAM) + " -- %U");
 }

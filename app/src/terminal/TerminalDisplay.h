@@ -62,6 +62,8 @@ public:
     void setNeedsRedraw(const appkit::Window* window) override;
     // Draws the view now when it changed (or was asked to redraw).
     void redraw() override;
+    // The terminal may be hidden behind other windows, or nobody watches it.
+    [[nodiscard]] bool knowsWhetherItIsSeen() const override { return false; }
 
     // The lines of the last view drawn (tests, and the screen's pane).
     [[nodiscard]] const std::vector<std::string>& lastFrame() const { return _lastFrame; }

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -99,7 +100,13 @@ std::shared_ptr<TerminalFront> TerminalFront::install(Options options) {
 
     auto app = appkit::Application::shared();
     front->_presenter = std::make_shared<TerminalPresenter>(
-        TerminalPresenter::Options{.write = front->_options.write, .input = answers, .setEchoHidden = {}});
+        TerminalPresenter::Options{.write = front->_options.write,
+                                   .input = answers,
+                                   .setEchoHidden = {},
+                                   .queueLinks = [weak](const std::string& line) -> std::size_t {
+                                       auto self = weak.lock();
+                                       return self ? self->_options.paste(line) : 0;
+                                   }});
     app->setModalPresenter(front->_presenter);
     if (answers) {
         // The keys open menus, which ask where the presenter asks.
@@ -107,7 +114,7 @@ std::shared_ptr<TerminalFront> TerminalFront::install(Options options) {
         front->_commands = std::make_shared<TerminalCommands>(TerminalCommands::Options{
             .ask = [presenter](const std::string& prompt) -> std::optional<std::string> {
                 auto p = presenter.lock();
-                return p ? p->ask(prompt) : std::nullopt;
+                return p ? p->askSkippingLinks(prompt) : std::nullopt;
             },
             .write = front->_options.write,
             .mainMenu = {},
@@ -120,9 +127,9 @@ std::shared_ptr<TerminalFront> TerminalFront::install(Options options) {
         front->_display->start();
     }
     if (front->_options.handlesSignals) {
-        TerminalSignals::install([weak](int) {
+        TerminalSignals::install([weak](int signal) {
             if (auto self = weak.lock()) {
-                self->requestQuit();
+                self->handleSignal(signal);
             }
         });
     }
@@ -164,6 +171,26 @@ void TerminalFront::requestQuit() {
     if (!app->isTerminated() && !app->isTerminationPending()) {
         _options.write("Kestro keeps running.\n");
     }
+}
+
+void TerminalFront::handleSignal(int signal) {
+    // SIGTERM comes from the system or a service manager, which waits for
+    // no answer; Ctrl-C with nobody to answer, or a second one while the
+    // question is still up, means the same.
+    if (signal == SIGTERM || !_presenter || !_presenter->canAsk() || _quitting) {
+        quitWithoutQuestions();
+        return;
+    }
+    requestQuit();
+}
+
+void TerminalFront::quitWithoutQuestions() {
+    auto app = appkit::Application::shared();
+    if (app->isTerminated()) {
+        return;
+    }
+    _options.write("\nQuitting. Unfinished downloads go on the next time Kestro starts.\n");
+    app->terminateWithoutQuestions();
 }
 
 void TerminalFront::inputDidEnd() {

@@ -2,9 +2,11 @@
 // The terminal front of the program, standing in for the window server: the
 // terminal display and presenter on the shared application, pasted lines from
 // standard input going to the paste command (or, for a key of
-// TerminalCommands, opening a menu), and Ctrl-C, SIGTERM and the end of input
-// going to the quit sequence (the application asks its delegate; a refused
-// quit keeps everything running).
+// TerminalCommands, opening a menu), Ctrl-C and the end of input going to the
+// quit sequence (the application asks its delegate; a refused quit keeps
+// everything running). SIGTERM, Ctrl-C with nobody to answer and a second
+// Ctrl-C while the quit question waits quit without questions: the queue is
+// saved and its downloads go on at the next start.
 //
 //   auto front = terminal::TerminalFront::install();
 //   ... run the application ...
@@ -59,6 +61,10 @@ public:
 
     // The quit sequence; a request that comes while one is asking is ignored.
     void requestQuit();
+    // What SIGINT and SIGTERM do (see above).
+    void handleSignal(int signal);
+    // Saves the queue and quits, asking nothing.
+    void quitWithoutQuestions();
     // The end of input: the quit sequence once the queue has taken the links
     // read before it.
     void inputDidEnd();

@@ -14,6 +14,7 @@
 #include "platform/appkit/TextField.h"
 #include "platform/appkit/View.h"
 #include "platform/appkit/Window.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <algorithm>
@@ -135,10 +136,31 @@ std::optional<std::string> TerminalPresenter::ask(const std::string& prompt,
     return line;
 }
 
+std::optional<std::string> TerminalPresenter::askSkippingLinks(const std::string& prompt) {
+    for (;;) {
+        auto line = ask(prompt);
+        if (!line || !queuedLinks(trimmed(*line))) {
+            return line;
+        }
+    }
+}
+
+bool TerminalPresenter::queuedLinks(const std::string& answer) {
+    if (!_options.queueLinks || answer.empty()) {
+        return false;
+    }
+    const std::size_t count = _options.queueLinks(answer);
+    if (count == 0) {
+        return false;
+    }
+    say(count == 1 ? "Queued that link. " : "Queued those " + std::to_string(count) + " links. ");
+    return true;
+}
+
 std::optional<int> TerminalPresenter::askChoice(int count, int fallback) {
     std::string prompt = "Choose 1-" + std::to_string(count) + " [" + std::to_string(fallback) + "]: ";
     for (;;) {
-        auto line = ask(prompt);
+        auto line = askSkippingLinks(prompt);
         if (!line) {
             return std::nullopt;
         }
@@ -156,6 +178,26 @@ std::optional<int> TerminalPresenter::askChoice(int count, int fallback) {
     }
 }
 
+appkit::ModalResponse TerminalPresenter::unattendedResponse(const appkit::Alert& alert) {
+    const auto& buttons = alert.buttons();
+    if (buttons.empty()) {
+        return appkit::alertFirstButtonReturn;
+    }
+    for (const auto& button : buttons) {
+        if (button->keyEquivalent() == "\x1b") {
+            return static_cast<appkit::ModalResponse>(button->tag());
+        }
+    }
+    if (buttons.size() > 1) {
+        for (const auto& button : buttons) {
+            if (button->title() == "OK") {
+                return static_cast<appkit::ModalResponse>(button->tag());
+            }
+        }
+    }
+    return static_cast<appkit::ModalResponse>(buttons.front()->tag());
+}
+
 appkit::ModalResponse TerminalPresenter::runModalAlert(appkit::Alert& alert) {
     const auto titles = alert.buttonTitles();
     std::string text = "\n" + printableLines(alert.messageText()) + "\n";
@@ -170,8 +212,13 @@ appkit::ModalResponse TerminalPresenter::runModalAlert(appkit::Alert& alert) {
         return appkit::alertFirstButtonReturn;
     }
     if (!canAsk()) {
-        say("(No terminal to answer: " + printable(titles.front()) + ")\n");
-        return appkit::alertFirstButtonReturn;
+        const auto response = unattendedResponse(alert);
+        const auto button = alert.buttonForResponse(response);
+        const std::string title = button ? button->title() : titles.front();
+        say("(No terminal to answer: " + printable(title) + ")\n");
+        foundation::log::write("Nobody to answer \"" + alert.messageText() + "\"; it was answered \"" +
+                               title + "\".");
+        return response;
     }
 
     if (auto field = alert.textField()) {
@@ -190,13 +237,13 @@ appkit::ModalResponse TerminalPresenter::runModalAlert(appkit::Alert& alert) {
 
     int choice = 1;
     if (titles.size() == 1) {
-        (void)ask("Press Return for " + printable(titles.front()) + ". ");
+        (void)askSkippingLinks("Press Return for " + printable(titles.front()) + ". ");
     } else {
         choice = askChoice(static_cast<int>(titles.size()), 1).value_or(1);
     }
 
     if (alert.showsSuppressionButton()) {
-        auto answer = ask(printable(alert.suppressionTitle()) + "? [y/N]: ");
+        auto answer = askSkippingLinks(printable(alert.suppressionTitle()) + "? [y/N]: ");
         std::string a = trimmed(answer.value_or(""));
         std::transform(a.begin(), a.end(), a.begin(), [](unsigned char c) { return std::tolower(c); });
         alert.suppressionButton().setState(a == "y" || a == "yes" ? appkit::ControlStateValue::on
@@ -264,7 +311,8 @@ std::shared_ptr<appkit::MenuItem> TerminalPresenter::popUpMenu(appkit::Menu& men
     if (!canAsk()) {
         return nullptr;
     }
-    return TerminalMenu([this](const std::string& prompt) { return ask(prompt); }, _options.write)
+    return TerminalMenu([this](const std::string& prompt) { return askSkippingLinks(prompt); },
+                        _options.write)
         .choose(menu, view ? view->accessibilityLabel() : std::string());
 }
 

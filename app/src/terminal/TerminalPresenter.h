@@ -8,13 +8,17 @@
 //     2) Quit
 //   Choose 1-2 [1]:
 //
-// Return alone takes the first button, as it does on screen. Without a
-// terminal to ask (no input given) an alert is written out and answered with
-// its first button (1000), a modal window ends at once and a menu is dismissed.
-// While a question waits for its answer the main queue keeps running, so
-// downloads and the queue view go on.
+// Return alone takes the first button, as it does on screen; only a number
+// or Return answers, and a line with links typed meanwhile (a paste that
+// came at the wrong moment) goes to the queue instead. Without a terminal to
+// ask (no input given) an alert is written out and takes its cancel answer
+// (the button Escape would press; else the only one, or "OK"), never one
+// that would act for an absent person; the log says which. A modal window
+// ends at once and a menu is dismissed. While a question waits for its
+// answer the main queue keeps running, so downloads and the queue view go on.
 #include "platform/appkit/ModalPresenter.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,7 +40,13 @@ public:
         // Hides what is typed (a secure text field); default: the terminal's
         // echo switched off on standard input. Answers whether it hid it.
         std::function<bool(bool hide)> setEchoHidden;
+        // Queues the links of a line typed while a choice is asked; answers
+        // how many it held. Default: none are looked for.
+        std::function<std::size_t(const std::string& line)> queueLinks;
     };
+
+    // The answer an alert takes when nobody can answer it: its cancel button.
+    [[nodiscard]] static appkit::ModalResponse unattendedResponse(const appkit::Alert& alert);
 
     TerminalPresenter();
     explicit TerminalPresenter(Options options);
@@ -55,10 +65,15 @@ public:
 
     // The next line typed, or none when there is no more input (or `giveUp`).
     std::optional<std::string> ask(const std::string& prompt, const std::function<bool()>& giveUp = {});
+    // The same, except that a line with links is queued and the prompt asked
+    // again: what answers a choice is a number, a word or Return.
+    std::optional<std::string> askSkippingLinks(const std::string& prompt);
 
 private:
     // A number from 1 to `count`; none when input ended; `fallback` for Return alone.
     std::optional<int> askChoice(int count, int fallback);
+    // Whether the answer was a line of links, which went to the queue.
+    bool queuedLinks(const std::string& answer);
     void say(const std::string& text);
 
     Options _options;

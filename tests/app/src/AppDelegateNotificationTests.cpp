@@ -3,6 +3,7 @@
 // answer of the user does.
 #include "tests/app/src/MenusTestSupport.h"
 
+#include "platform/appkit/Display.h"
 #include "platform/foundation/Log.h"
 #include "platform/usernotifications/RecordingNotificationBackend.h"
 
@@ -152,6 +153,25 @@ TEST_F(NotificationTest, DownloadNotificationsShowOnlyWhileAnotherApplicationIsI
     update.title = "An update is available.";
     update.categoryIdentifier = BWUpdateProvider::notificationsCategoryIdentifier;
     un::UserNotificationCenter::current().add(un::NotificationRequest::make("update", update));
+    settle();
+    EXPECT_EQ(notifications->presentations().back().options, un::PresentationOptions::banner);
+}
+
+// A front like the terminal, which cannot tell whether anyone sees it.
+class UnseenDisplay final : public appkit::Display {
+public:
+    void setNeedsRedraw(const appkit::Window*) override {}
+    void redraw() override {}
+    [[nodiscard]] bool knowsWhetherItIsSeen() const override { return false; }
+};
+
+TEST_F(NotificationTest, AFrontThatCannotTellWhetherItIsSeenShowsEveryDownloadNotification) {
+    launch();
+    app()->setDisplay(std::make_shared<UnseenDisplay>());
+    auto done = enqueue("https://example.com/a", State::downloading);
+    done->finish("/downloads/a.mp4");
+    app()->activate(true);
+    interface.delegate->scheduleNotification(done);
     settle();
     EXPECT_EQ(notifications->presentations().back().options, un::PresentationOptions::banner);
 }

@@ -79,6 +79,42 @@ TEST_F(QuitTest, AsksOnlyWhileADownloadIsPausedOrRunning) {
     EXPECT_EQ(alert->alert.buttonTitles, (std::vector<std::string>{"Cancel", "Quit"}));
 }
 
+TEST_F(QuitTest, TheQuestionSaysSoWhenEveryDownloadInProgressGoesOnAtTheNextStart) {
+    auto engine = QZDownloadsController::shared();
+    auto direct = QZDownloader::fromDictionary({{"class", "HTTPDirectDownloader"},
+                                                {"uuid", "7D3A27A4-3D4B-4F4E-9C36-0D0C8B1E7A11"},
+                                                {"url", "https://example.com/big.bin"},
+                                                {"state", 2}});
+    ASSERT_TRUE(direct);
+    engine->addDownloaders({direct});
+    presenter->answer(kRunningQuestion, appkit::alertFirstButtonReturn);
+    EXPECT_FALSE(interface.delegate->_confirmQuit());
+    ASSERT_TRUE(presenter->findAlert(kRunningQuestion));
+    EXPECT_EQ(presenter->findAlert(kRunningQuestion)->alert.informativeText,
+              "The downloads will be resumed the next time Kestro starts.");
+
+    // One that would lose its work keeps the warning.
+    add(State::processing);
+    presenter->clearRecords();
+    presenter->answer(kRunningQuestion, appkit::alertFirstButtonReturn);
+    EXPECT_FALSE(interface.delegate->_confirmQuit());
+    EXPECT_EQ(presenter->findAlert(kRunningQuestion)->alert.informativeText,
+              "The downloads cannot be resumed and will hence be aborted.");
+}
+
+TEST_F(QuitTest, AQuitNobodyCanAnswerAsksNothingAndSavesTheQueue) {
+    auto running = add(State::downloading);
+    BWUpdateProvider::shared()->setCurrentlyDownloadingOrInstallingUpdate(true);
+    foundation::log::Capture log;
+    app()->terminateWithoutQuestions();
+    EXPECT_TRUE(app()->isTerminated());
+    EXPECT_TRUE(presenter->alertMessages().empty());
+    ASSERT_TRUE(std::filesystem::exists(queueFile));
+    EXPECT_NE(testsupport::readFile(queueFile).find(running->uuid()), std::string::npos);
+    EXPECT_LT(traceIndex("saveUnfinishedDownloads"), traceIndex("willTerminate"));
+    EXPECT_TRUE(log.contains("Quitting without questions"));
+}
+
 TEST_F(QuitTest, ARefusedQuitLeavesEverythingRunningAndUnsaved) {
     auto running = add(State::downloading);
     presenter->answer(kRunningQuestion, appkit::alertFirstButtonReturn);

@@ -2,6 +2,8 @@
 // folder, what the server was asked, and what the delegate heard.
 #include "EngineTestSupport.h"
 
+#include <atomic>
+
 using namespace enginetest;
 using testsupport::LoopbackHTTPServer;
 using State = QZDownloader::State;
@@ -226,6 +228,79 @@ TEST_F(DirectDownloadTest, PauseKeepsTheBytesAndResumeContinuesFromThem) {
     EXPECT_EQ(requests[1].header("Range").rfind("bytes=", 0), 0u);
     EXPECT_NE(requests[1].header("Range"), "bytes=0-");
     EXPECT_FALSE(std::filesystem::exists(partial));
+}
+
+// A file whose server cuts the first answer after `cut` bytes and then sends
+// no more bytes until `available`: the download fails with part of the file.
+class FailingThenAvailable {
+public:
+    FailingThenAvailable(LoopbackHTTPServer& server, const std::string& path, std::string body,
+                         std::size_t cut)
+        : _asset{.body = std::move(body), .etag = "\"v7\""} {
+        server.route(path, [this, cut](const LoopbackHTTPServer::Request& request) {
+            auto response = LoopbackHTTPServer::staticResponse(request, _asset);
+            if (!available.load()) {
+                response.closeAfterBodyBytes = _answered++ == 0 ? cut : 0;
+            }
+            return response;
+        });
+    }
+    std::atomic<bool> available{false};
+
+private:
+    LoopbackHTTPServer::StaticBody _asset;
+    std::atomic<int> _answered{0};
+};
+
+TEST_F(DirectDownloadTest, AFailedDownloadRetriedOrPastedAgainContinuesFromItsPartialFile) {
+    for (const bool pastedAgain : {false, true}) {
+        SCOPED_TRACE(pastedAgain ? "pasted again" : "retried");
+        const std::string path = pastedAgain ? "/pasted.zip" : "/retried.zip";
+        const std::string body = randomBytes(2 * 1000 * 1000, 21);
+        FailingThenAvailable file(server, path, body, 800 * 1000);
+        if (!server.isRunning()) {
+            server.start();
+        }
+        auto failed = addDirect(server.url(path));
+        ASSERT_TRUE(waitUntilFinished(failed, 60));
+        ASSERT_TRUE(failed->error());
+        EXPECT_EQ(failed->error()->code, QZError::ErrorType::tryAgain);
+        EXPECT_EQ(entries(downloadsPath()), std::vector<std::string>{".kestro-" + failed->uuid() + ".part"});
+
+        file.available = true;
+        server.clearRequests();
+        std::shared_ptr<QZDownloader> again = failed;
+        if (pastedAgain) {
+            controller->processLinks({url(server.url(path))});
+            ASSERT_TRUE(waitFor([&] { return controller->downloaders().size() == 2; }));
+            again = controller->downloaders().back();
+        } else {
+            failed->restart();
+        }
+        ASSERT_TRUE(waitFor([&] { return again->state() == State::finished && !again->error(); }, 60));
+        const auto requests = server.requests(path);
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(requests.front().header("Range"), "bytes=800000-");
+        EXPECT_EQ(requests.front().header("If-Range"), "\"v7\"");
+        EXPECT_EQ(testsupport::readFile(downloadsPath() / path.substr(1)), body);
+        // Nothing of the first attempt is left behind.
+        EXPECT_EQ(entries(downloadsPath()), std::vector<std::string>{path.substr(1)});
+        std::filesystem::remove(downloadsPath() / path.substr(1));
+        controller->removeDownloaders(controller->downloaders());
+        server.removeRoute(path);
+    }
+}
+
+TEST_F(DirectDownloadTest, AServerThatCannotBeReachedLeavesNoPartialFile) {
+    // A port nobody listens on: every attempt fails before a byte arrives.
+    server.start();
+    const auto link = server.url("/gone.zip");
+    server.stop();
+    auto d = addDirect(link);
+    ASSERT_TRUE(waitUntilFinished(d, 60));
+    ASSERT_TRUE(d->error());
+    EXPECT_TRUE(entries(downloadsPath()).empty());
+    EXPECT_EQ(d->downloadDebugInfo().find("Partial data: yes"), std::string::npos);
 }
 
 TEST_F(DirectDownloadTest, StopAndRemoveDropThePartialFile) {

@@ -45,6 +45,9 @@ void QZMainWindowQueueManager::downloaderDidFinish(const std::shared_ptr<QZDownl
     _releasePowerAssertions(*downloader);
 
     const auto error = downloader->error();
+    if (error && quitWhenDoneRun.enabled) {
+        ++quitWhenDoneRun.failures;
+    }
     if (error && error->code != QZError::ErrorType::cancelled) {
         _showSupportButtonHelpPopover(downloader);
     }
@@ -89,21 +92,38 @@ void QZMainWindowQueueManager::downloaderDidFinish(const std::shared_ptr<QZDownl
                                             [self, downloader] { self->_endOfQueueCheck(downloader); });
 }
 
+void QZMainWindowQueueManager::scheduleEndOfQueueCheck() {
+    auto self = _self();
+    foundation::DispatchQueue::main().after(kEndOfQueueDelay, [self] { self->_endOfQueueCheck(nullptr); });
+}
+
 void QZMainWindowQueueManager::_endOfQueueCheck(const std::shared_ptr<QZDownloader>& downloader) {
+    bool failures = false;
     for (const auto& queued : engine()->downloaders()) {
-        if (queued->state() != State::finished || queued->error()) {
+        if (queued->state() != State::finished) {
             return;
         }
+        failures = failures || queued->error().has_value();
     }
     if (engine()->isProcessingLinks()) {
+        return;
+    }
+    if (failures) {
+        // A failure keeps the computer awake and the application running,
+        // unless this run was asked to end with its queue.
+        if (quitWhenDoneRun.enabled) {
+            quitWhenDoneRun.queueEnded = true;
+            terminateApplication();
+        }
         return;
     }
     if (QZPrefs::putComputerToSleepWhenDone) {
         // Where the system offers no way to sleep, nothing is done.
         (void)power::PowerManagement::shared().sleepSystem();
     }
-    if (QZPrefs::quitWhenDone && !engine()->isProcessingLinks()) {
-        if (goesToConverter(*downloader)) {
+    if ((QZPrefs::quitWhenDone || quitWhenDoneRun.enabled) && !engine()->isProcessingLinks()) {
+        quitWhenDoneRun.queueEnded = quitWhenDoneRun.enabled;
+        if (downloader && goesToConverter(*downloader)) {
             // The converter takes the file first.
             foundation::DispatchQueue::main().after(kConverterQuitDelay, [] { terminateApplication(); });
         } else {

@@ -201,6 +201,11 @@ void QZMainWindowQueueManager::linkProcessingDidBegin() {
 
 void QZMainWindowQueueManager::linkProcessingDidEnd(const std::vector<ProcessedURL>& failed) {
     _setLoadingIndicatorShown(false);
+    if (quitWhenDoneRun.enabled) {
+        quitWhenDoneRun.failures += failed.size();
+        // Links that brought no download end no download either.
+        scheduleEndOfQueueCheck();
+    }
     _handleFailedLinks(failed);
     if (engine()->numberOfDownloaders() > 0) {
         _showTableView();

@@ -48,6 +48,20 @@
 #include <string>
 #include <vector>
 
+// `kestro --quit-when-done`: the queue's quit-when-done setting holds for
+// this run without being stored, and the run ends with its queue even after
+// failures; what it counts gives the program's exit status.
+struct QZQuitWhenDoneRun {
+    bool enabled = false;
+    // Downloads that ended with an error during the run, and links nobody
+    // could handle.
+    std::size_t failures = 0;
+    // The end of the queue ended the run (not a quit before it).
+    bool queueEnded = false;
+    // 0 when the queue ended with every download of the run finished, else 1.
+    [[nodiscard]] int exitStatus() const { return queueEnded && failures == 0 ? 0 : 1; }
+};
+
 class QZMainWindowQueueManager : public QZQueueManagerBase, public QZLinkProcessingProgressObserver {
 public:
     using ProcessedURL = QZDownloadsController::ProcessedURL;
@@ -62,6 +76,12 @@ public:
         std::function<void()> askForRatings;
     };
     static inline ApplicationDelegateCalls applicationDelegate;
+
+    // `kestro --quit-when-done` (see QZQuitWhenDoneRun).
+    static inline QZQuitWhenDoneRun quitWhenDoneRun;
+    // The end-of-queue check one second from now: for a run whose links
+    // bring no download at all, or none that is still to finish.
+    void scheduleEndOfQueueCheck();
 
     // Drop-zone modes used here (HMDropZoneView::Mode raw values 0 and 2).
     static constexpr auto kEmptyQueueMode = HMDropZoneView::Mode::empty;

@@ -10,6 +10,7 @@
 #include "platform/appkit/Pasteboard.h"
 #include "platform/appkit/TextField.h"
 #include "platform/appkit/Window.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/RunLoop.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,19 @@ protected:
 
     std::function<void(std::string_view)> recorder() {
         return [this](std::string_view bytes) { written += bytes; };
+    }
+    // A front that reads `inputFd`, writes to `written` and leaves signals,
+    // the display and the controlling terminal alone.
+    TerminalFront::Options quietFront(int inputFd, std::function<bool()> inputIsTerminal) {
+        return {.inputFd = inputFd,
+                .inputIsTerminal = std::move(inputIsTerminal),
+                .paste = {},
+                .mainWindow = {},
+                .write = recorder(),
+                .isProcessingLinks = [] { return false; },
+                .usesControllingTerminal = false,
+                .handlesSignals = false,
+                .installsDisplay = false};
     }
 
     std::string written;
@@ -135,8 +149,9 @@ TEST_F(TerminalTest, NullDeviceBringsNoInputAndATerminalOrPipeDoes) {
     EXPECT_FALSE(TerminalInput::providesInput(-1));
 }
 
-TEST_F(TerminalTest, WithoutATerminalAnAlertIsPrintedAndAnsweredWithItsFirstButton) {
-    TerminalPresenter presenter({.write = recorder(), .input = nullptr, .setEchoHidden = {}});
+TEST_F(TerminalTest, WithoutATerminalAnAlertIsPrintedAndTakesItsCancelAnswer) {
+    TerminalPresenter presenter(
+        {.write = recorder(), .input = nullptr, .setEchoHidden = {}, .queueLinks = {}});
     auto alert = quitAlert();
     alert->setShowsSuppressionButton(true);
     auto field = alert->addTextField("keep me");
@@ -148,14 +163,71 @@ TEST_F(TerminalTest, WithoutATerminalAnAlertIsPrintedAndAnsweredWithItsFirstButt
     EXPECT_EQ(field->stringValue(), "keep me");
 
     // Through the application, as every alert of the program runs.
-    appkit::Application::shared()->setModalPresenter(std::make_shared<TerminalPresenter>(
-        TerminalPresenter::Options{.write = recorder(), .input = nullptr, .setEchoHidden = {}}));
+    appkit::Application::shared()->setModalPresenter(
+        std::make_shared<TerminalPresenter>(TerminalPresenter::Options{
+            .write = recorder(), .input = nullptr, .setEchoHidden = {}, .queueLinks = {}}));
     EXPECT_EQ(quitAlert()->runModal(), 1000);
+
+    // Never the answer that opens a page, sends a report or quits.
+    struct Case {
+        std::vector<std::string> buttons;
+        bool escapeOnLast;
+        appkit::ModalResponse response;
+    };
+    const Case cases[] = {
+        {{"Open Facebook Page", "Cancel"}, false, 1001},
+        {{"OK", "More Information..."}, false, 1000},
+        {{"Try Again", "OK"}, false, 1001},
+        {{"Try User-Guided Extraction", "Request Support...", "Ignore"}, true, 1002},
+        {{"OK"}, false, 1000},
+    };
+    foundation::log::Capture log;
+    for (const auto& c : cases) {
+        auto alert = appkit::Alert::make();
+        alert->setMessageText("Question");
+        for (const auto& title : c.buttons) {
+            alert->addButton(title);
+        }
+        if (c.escapeOnLast) {
+            alert->buttons().back()->setKeyEquivalent("\x1b");
+        }
+        EXPECT_EQ(alert->runModal(), c.response) << c.buttons.front();
+    }
+    EXPECT_TRUE(log.contains("Nobody to answer \"Question\"; it was answered \"Cancel\"."));
+}
+
+TEST_F(TerminalTest, ALinkTypedWhileAQuestionWaitsIsQueuedAndOnlyANumberOrReturnAnswers) {
+    FakeInput stdinPipe;
+    auto input = TerminalInput::start(stdinPipe.readEnd(), {});
+    std::vector<std::string> queued;
+    TerminalPresenter presenter({.write = recorder(),
+                                 .input = input,
+                                 .setEchoHidden = [](bool) { return false; },
+                                 .queueLinks = [&](const std::string& line) -> std::size_t {
+                                     queued.push_back(line);
+                                     return line.find("://") == std::string::npos ? 0 : 1;
+                                 }});
+    stdinPipe.type("https://example.com/clip.mp4\nyes\n2\n");
+    EXPECT_EQ(presenter.runModalAlert(*quitAlert()), 1001);
+    EXPECT_EQ(queued, (std::vector<std::string>{"https://example.com/clip.mp4", "yes"}));
+    EXPECT_NE(written.find("Queued that link."), std::string::npos);
+    EXPECT_NE(written.find("Please type a number from 1 to 2."), std::string::npos) << "for \"yes\"";
+
+    // A one-button alert waits for Return past the link, too.
+    queued.clear();
+    auto notice = appkit::Alert::make();
+    notice->setMessageText("Done.");
+    notice->addButton("OK");
+    stdinPipe.type("https://example.com/other.mp4\n\n");
+    EXPECT_EQ(presenter.runModalAlert(*notice), 1000);
+    EXPECT_EQ(queued, std::vector<std::string>{"https://example.com/other.mp4"});
+    EXPECT_TRUE(input->readLine([] { return true; }) == std::nullopt) << "nothing left over";
 }
 
 TEST_F(TerminalTest, WithoutATerminalAModalWindowEndsAtOnce) {
-    appkit::Application::shared()->setModalPresenter(std::make_shared<TerminalPresenter>(
-        TerminalPresenter::Options{.write = recorder(), .input = nullptr, .setEchoHidden = {}}));
+    appkit::Application::shared()->setModalPresenter(
+        std::make_shared<TerminalPresenter>(TerminalPresenter::Options{
+            .write = recorder(), .input = nullptr, .setEchoHidden = {}, .queueLinks = {}}));
     auto window = std::make_shared<appkit::Window>();
     window->setTitle("Welcome to Kestro");
     window->contentView()->addSubview(
@@ -174,7 +246,7 @@ TEST_F(TerminalTest, OnATerminalAlertsAreAnsweredByNumberAndReturnTakesTheFirstB
     FakeInput stdinPipe;
     auto input = TerminalInput::start(stdinPipe.readEnd(), {});
     TerminalPresenter presenter(
-        {.write = recorder(), .input = input, .setEchoHidden = [](bool) { return false; }});
+        {.write = recorder(), .input = input, .setEchoHidden = [](bool) { return false; }, .queueLinks = {}});
     struct Case {
         const char* typed;
         appkit::ModalResponse response;
@@ -218,7 +290,7 @@ TEST_F(TerminalTest, OnATerminalAModalWindowWaitsUntilClosedAndASheetAnswersLate
         }
     };
     auto presenter = std::make_shared<TerminalPresenter>(
-        TerminalPresenter::Options{.write = write, .input = input, .setEchoHidden = {}});
+        TerminalPresenter::Options{.write = write, .input = input, .setEchoHidden = {}, .queueLinks = {}});
     appkit::Application::shared()->setModalPresenter(presenter);
     auto window = std::make_shared<appkit::Window>();
     window->setTitle("Welcome to Kestro");
@@ -295,15 +367,7 @@ TEST_F(TerminalTest, AQuitRequestWhileTheQuitQuestionIsAskedIsIgnoredAndARefusal
     auto delegate = std::make_shared<QuitDelegate>();
     auto app = appkit::Application::shared();
     app->setDelegate(delegate);
-    auto front = TerminalFront::install({.inputFd = -1,
-                                         .inputIsTerminal = [] { return false; },
-                                         .paste = {},
-                                         .mainWindow = {},
-                                         .write = recorder(),
-                                         .isProcessingLinks = [] { return false; },
-                                         .usesControllingTerminal = false,
-                                         .handlesSignals = false,
-                                         .installsDisplay = false});
+    auto front = TerminalFront::install(quietFront(-1, [] { return false; }));
     delegate->whileAsking = [&] { front->requestQuit(); };
     front->requestQuit();
     EXPECT_EQ(delegate->asked, 1);
@@ -318,6 +382,58 @@ TEST_F(TerminalTest, AQuitRequestWhileTheQuitQuestionIsAskedIsIgnoredAndARefusal
     EXPECT_TRUE(app->isTerminated());
     front->requestQuit();
     EXPECT_EQ(delegate->asked, 2) << "nothing is asked once terminated";
+}
+
+TEST_F(TerminalTest, SIGTERMAndACtrlCNobodyCanAnswerQuitWithoutQuestions) {
+    struct Case {
+        int signal;
+        bool someoneToAsk;
+        bool asks;
+    };
+    const Case cases[] = {
+        {SIGTERM, true, false},
+        {SIGTERM, false, false},
+        {SIGINT, false, false},
+        {SIGINT, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signal);
+        appkit::Application::resetSharedForTesting();
+        auto delegate = std::make_shared<QuitDelegate>();
+        delegate->reply = appkit::TerminateReply::terminateNow;
+        bool withoutQuestions = false;
+        delegate->whileAsking = [&] {
+            withoutQuestions = appkit::Application::shared()->isTerminatingWithoutQuestions();
+        };
+        appkit::Application::shared()->setDelegate(delegate);
+        FakeInput stdinPipe;
+        auto front = TerminalFront::install(quietFront(stdinPipe.readEnd(), [&] { return c.someoneToAsk; }));
+        front->handleSignal(c.signal);
+        EXPECT_TRUE(appkit::Application::shared()->isTerminated());
+        EXPECT_EQ(withoutQuestions, !c.asks);
+        front->uninstall();
+    }
+}
+
+TEST_F(TerminalTest, ASecondCtrlCWhileTheQuitQuestionWaitsQuitsWithoutIt) {
+    auto delegate = std::make_shared<QuitDelegate>();
+    auto app = appkit::Application::shared();
+    app->setDelegate(delegate);
+    FakeInput stdinPipe;
+    auto front = TerminalFront::install(quietFront(stdinPipe.readEnd(), [] { return true; }));
+    // The first Ctrl-C asks; the second comes while the question waits.
+    delegate->whileAsking = [&] {
+        if (app->isTerminatingWithoutQuestions()) {
+            delegate->reply = appkit::TerminateReply::terminateNow;
+            return;
+        }
+        front->handleSignal(SIGINT);
+    };
+    front->handleSignal(SIGINT);
+    EXPECT_EQ(delegate->asked, 2);
+    EXPECT_TRUE(app->isTerminated());
+    EXPECT_NE(written.find("Unfinished downloads go on the next time Kestro starts."), std::string::npos);
+    front->uninstall();
 }
 
 TEST_F(TerminalTest, SignalsBecomeQuitRequestsOnTheMainQueue) {

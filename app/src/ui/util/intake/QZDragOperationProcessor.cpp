@@ -58,7 +58,6 @@ std::variant<std::vector<foundation::URL>, foundation::Error> detectLinks(const 
     return foundation::LinkDetector::urls(text);
 }
 
-
 // The platform's reading of a text file: UTF-8, a byte-order mark dropped.
 std::optional<std::string> readTextFile(const std::filesystem::path& path) {
     std::error_code error;
@@ -179,10 +178,18 @@ void QZDragOperationProcessor::_appendLinksOfFile(const std::string& path, Extra
         }
         return;
     }
-    if (auto text = readTextFile(path)) {
-        auto links = allURLs(*text);
-        extraction.links.insert(extraction.links.end(), links.begin(), links.end());
+    if (auto links = linksInTextFile(path)) {
+        extraction.links.insert(extraction.links.end(), links->begin(), links->end());
     }
+}
+
+std::optional<std::vector<foundation::URL>>
+QZDragOperationProcessor::linksInTextFile(const std::filesystem::path& path) {
+    auto text = readTextFile(path);
+    if (!text) {
+        return std::nullopt;
+    }
+    return allURLs(*text);
 }
 
 void QZDragOperationProcessor::_appendLinksOfString(std::string text, std::vector<foundation::URL>& links) {

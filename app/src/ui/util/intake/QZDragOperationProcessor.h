@@ -14,6 +14,7 @@
 #include "platform/foundation/URL.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -43,6 +44,10 @@ public:
     // when there are none. Link-list files are imported as a side effect.
     [[nodiscard]] std::optional<std::vector<foundation::URL>>
     extractURLs(appkit::Pasteboard& pasteboard) const;
+    // The links of a text file read as a dropped one is (UTF-8, at most
+    // kMaximumTextFileSize), in order; nothing when it cannot be read as text.
+    [[nodiscard]] static std::optional<std::vector<foundation::URL>>
+    linksInTextFile(const std::filesystem::path& path);
     // The link a ".webloc" file holds.
     [[nodiscard]] std::optional<foundation::URL> _urlInWebLoc(const foundation::URL& file) const;
 
