@@ -6,6 +6,8 @@
 #include "app/src/terminal/TerminalText.h"
 #include "app/src/terminal/TerminalWindows.h"
 
+#include "interfaces/KestroCore/StringURLs.h"
+
 #include "platform/appkit/Alert.h"
 #include "platform/appkit/Application.h"
 #include "platform/appkit/Button.h"
@@ -146,7 +148,7 @@ std::optional<std::string> TerminalPresenter::askSkippingLinks(const std::string
 }
 
 bool TerminalPresenter::queuedLinks(const std::string& answer) {
-    if (!_options.queueLinks || answer.empty()) {
+    if (!_options.queueLinks || allURLs(answer).empty()) {
         return false;
     }
     const std::size_t count = _options.queueLinks(answer);

@@ -10,7 +10,20 @@ using State = QZDownloader::State;
 
 namespace {
 
-class DirectDownloadTest : public EngineTest {};
+class DirectDownloadTest : public EngineTest {
+protected:
+    // Waits for `d` to finish, letting the virtual clock run the pauses
+    // between its retries.
+    bool finishAcrossRetries(const std::shared_ptr<QZDownloader>& d) {
+        for (int step = 0; step < 400; ++step) {
+            if (waitFor([&] { return d->state() == State::finished; }, 0.05)) {
+                return true;
+            }
+            foundation::RunLoop::main().advance(0.25);
+        }
+        return false;
+    }
+};
 
 TEST_F(DirectDownloadTest, LinkToAFileIsDownloadedIntoTheFolderAndReportedOnTheMainThread) {
     const std::string body = randomBytes(1 << 20);
@@ -262,7 +275,7 @@ TEST_F(DirectDownloadTest, AFailedDownloadRetriedOrPastedAgainContinuesFromItsPa
             server.start();
         }
         auto failed = addDirect(server.url(path));
-        ASSERT_TRUE(waitUntilFinished(failed, 60));
+        ASSERT_TRUE(finishAcrossRetries(failed));
         ASSERT_TRUE(failed->error());
         EXPECT_EQ(failed->error()->code, QZError::ErrorType::tryAgain);
         EXPECT_EQ(entries(downloadsPath()), std::vector<std::string>{".kestro-" + failed->uuid() + ".part"});
@@ -277,7 +290,8 @@ TEST_F(DirectDownloadTest, AFailedDownloadRetriedOrPastedAgainContinuesFromItsPa
         } else {
             failed->restart();
         }
-        ASSERT_TRUE(waitFor([&] { return again->state() == State::finished && !again->error(); }, 60));
+        ASSERT_TRUE(finishAcrossRetries(again));
+        ASSERT_FALSE(again->error()) << again->error()->text;
         const auto requests = server.requests(path);
         ASSERT_FALSE(requests.empty());
         EXPECT_EQ(requests.front().header("Range"), "bytes=800000-");
@@ -297,7 +311,7 @@ TEST_F(DirectDownloadTest, AServerThatCannotBeReachedLeavesNoPartialFile) {
     const auto link = server.url("/gone.zip");
     server.stop();
     auto d = addDirect(link);
-    ASSERT_TRUE(waitUntilFinished(d, 60));
+    ASSERT_TRUE(finishAcrossRetries(d));
     ASSERT_TRUE(d->error());
     EXPECT_TRUE(entries(downloadsPath()).empty());
     EXPECT_EQ(d->downloadDebugInfo().find("Partial data: yes"), std::string::npos);

@@ -209,7 +209,7 @@ TEST_F(TerminalTest, ALinkTypedWhileAQuestionWaitsIsQueuedAndOnlyANumberOrReturn
                                  }});
     stdinPipe.type("https://example.com/clip.mp4\nyes\n2\n");
     EXPECT_EQ(presenter.runModalAlert(*quitAlert()), 1001);
-    EXPECT_EQ(queued, (std::vector<std::string>{"https://example.com/clip.mp4", "yes"}));
+    EXPECT_EQ(queued, std::vector<std::string>{"https://example.com/clip.mp4"}) << "answers are not pasted";
     EXPECT_NE(written.find("Queued that link."), std::string::npos);
     EXPECT_NE(written.find("Please type a number from 1 to 2."), std::string::npos) << "for \"yes\"";
 

@@ -59,7 +59,8 @@ public:
         presenter = std::make_shared<TerminalPresenter>(
             TerminalPresenter::Options{.write = [this](std::string_view bytes) { written(bytes); },
                                        .input = input,
-                                       .setEchoHidden = {}});
+                                       .setEchoHidden = {},
+                                       .queueLinks = {}});
     }
     ~ScriptedTerminal() {
         input->stop();
