@@ -214,7 +214,9 @@ TEST(OpenURLActionProgram, PlainLinksReachTheRunningApplication) {
     process.standardInputData = "https://a.example/?x=1&y=2\nhttps://b.example/\n";
     process.environment = testsupport::childEnvironment(bin.path().string() + ":/usr/bin:/bin");
     process.launch();
-    ASSERT_TRUE(process.waitUntilExit(30));
+    // The running copy is this test: its main queue answers.
+    ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return !process.isRunning(); }, 30));
+    ASSERT_TRUE(process.waitUntilExit(5));
     EXPECT_EQ(process.terminationStatus(), 0) << process.standardErrorData();
     ASSERT_TRUE(foundation::RunLoop::main().runUntil([&] { return received.size() == 2; }, 10));
     EXPECT_THAT(received, ElementsAre(url("https://a.example/?x=1&y=2"), url("https://b.example/")));

@@ -46,8 +46,16 @@ Run runAgainstInstance(std::vector<std::string> arguments, std::optional<std::st
                                         }});
     EXPECT_TRUE(server);
     Run run;
-    run.result =
-        foundation::Process::run(KESTRO_SHARE_PROGRAM, std::move(arguments), input.value_or(""), 60.0);
+    // The instance answers once its main queue has taken the links: it runs
+    // while the program waits for the answer.
+    foundation::Process process;
+    process.executablePath = KESTRO_SHARE_PROGRAM;
+    process.arguments = std::move(arguments);
+    process.standardInputData = input.value_or("");
+    process.launch();
+    EXPECT_TRUE(foundation::RunLoop::main().runUntil([&] { return !process.isRunning(); }, 60));
+    EXPECT_TRUE(process.waitUntilExit(5));
+    run.result = process.result();
     foundation::RunLoop::main().runUntilIdle();
     for (const auto& url : received) {
         run.links.push_back(carriedLink(url));
