@@ -160,20 +160,8 @@ QZMainMenu::Settings QZMainMenu::makeSettingsMenu(const std::weak_ptr<QZAppDeleg
         }
     }
     menu.addSeparator();
-    const std::pair<QZQualitySelectionPreference, const char*> qualities[] = {
-        {QZQualitySelectionPreference::best, "Best Quality"},
-        {QZQualitySelectionPreference::upTo4K, "Up to 4K"},
-        {QZQualitySelectionPreference::upTo1080p, "Up to 1080p"},
-        {QZQualitySelectionPreference::upTo720p, "Up to 720p"},
-        {QZQualitySelectionPreference::upTo480p, "Up to 480p"},
-        {QZQualitySelectionPreference::upTo360p, "Up to 360p"},
-        {QZQualitySelectionPreference::upTo240p, "Up to 240p"},
-        {QZQualitySelectionPreference::upTo144p, "Up to 144p"},
-        {QZQualitySelectionPreference::worst, "Worst Quality"},
-        {QZQualitySelectionPreference::custom, "Custom Size"},
-    };
-    for (const auto& [value, title] : qualities) {
-        menu.addItem(Localized(title), QZAppDelegate::kSetQualitySelectionPreferenceAction,
+    for (const auto value : QZPrefs::allQualitySelectionPreferences) {
+        menu.addItem(QZPrefs::localizedName(value), QZAppDelegate::kSetQualitySelectionPreferenceAction,
                      [weakDelegate](appkit::MenuItem& sender) {
                          if (auto delegate = weakDelegate.lock()) {
                              delegate->setQualitySelectionPreference(sender);

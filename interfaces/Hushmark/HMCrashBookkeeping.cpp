@@ -4,39 +4,12 @@
 #include "interfaces/QZCore/QZAppSetup.h"
 #include "interfaces/QZCore/QZLog.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/FileManager.h"
 
-#include <fstream>
+#include <charconv>
 #include <sstream>
-
-namespace {
-
-// Field 22 of /proc/<pid>/stat: when the process started, in clock ticks
-// after boot. With the pid it names one process for good (a pid is reused,
-// the pair is not).
-std::string startTimeOf(const std::string& pid) {
-    std::ifstream in("/proc/" + pid + "/stat");
-    std::string line;
-    if (!std::getline(in, line)) {
-        return {};
-    }
-    // The command name (field 2) may hold spaces; the fields after it are plain.
-    auto close = line.rfind(')');
-    if (close == std::string::npos) {
-        return {};
-    }
-    std::istringstream fields(line.substr(close + 1));
-    std::string field;
-    for (int index = 3; fields >> field; ++index) {
-        if (index == 22) {
-            return field;
-        }
-    }
-    return {};
-}
-
-} // namespace
 
 std::filesystem::path HMCrashBookkeeping::defaultMarkerFile() {
     return foundation::folders::state() / QZAppSetup::bundleIdentifier() / "LaunchInProgress";
@@ -47,7 +20,7 @@ HMCrashBookkeeping::HMCrashBookkeeping(std::filesystem::path markerFile)
 
 std::string HMCrashBookkeeping::processIdentity(pid_t pid) {
     std::string id = std::to_string(pid);
-    std::string startTime = startTimeOf(id);
+    std::string startTime = foundation::ProcessInfo::startTimeOfProcess(pid);
     return startTime.empty() ? std::string() : id + " " + startTime;
 }
 
@@ -57,12 +30,12 @@ bool HMCrashBookkeeping::isOtherLiveProcess(const std::string& identity) {
     if (!(in >> pid >> startTime) || pid == std::to_string(getpid())) {
         return false;
     }
-    for (char c : pid) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
+    int number = 0;
+    const auto [end, error] = std::from_chars(pid.data(), pid.data() + pid.size(), number);
+    if (error != std::errc() || end != pid.data() + pid.size()) {
+        return false;
     }
-    return startTimeOf(pid) == startTime;
+    return foundation::ProcessInfo::startTimeOfProcess(number) == startTime;
 }
 
 HMCrashBookkeeping::LaunchRecord HMCrashBookkeeping::recordLaunch() {

@@ -46,4 +46,19 @@ struct FileNameTokenizer {
     // looks like a token stays as written.
     [[nodiscard]] static std::string fileName(std::string_view format,
                                               const std::function<std::string(Tokens)>& value);
+
+    // Whether the template tells files apart: it holds the title token or the
+    // original-name token.
+    [[nodiscard]] static bool isValidFormat(std::string_view format);
+
+    // The name (without extension) the template gives a file whose tokens
+    // stand for `value(token)`. Values come from a download's metadata, so
+    // each one is made safe inside one file name first: path separators
+    // become "-", control characters and line breaks go. A token with no
+    // value is left out together with the separator text before it (after
+    // it, for a leading token), so "<__playlist_info_full__> - <__title__>"
+    // outside a playlist is the title alone; spaces and separators at either
+    // end go. Empty when nothing is left.
+    [[nodiscard]] static std::string safeFileName(std::string_view format,
+                                                  const std::function<std::string(Tokens)>& value);
 };

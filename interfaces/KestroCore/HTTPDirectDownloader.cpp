@@ -3,6 +3,7 @@
 #include "interfaces/KestroCore/QZCompletionJournal.h"
 #include "interfaces/KestroCore/QZDownloadsController.h"
 #include "interfaces/KestroCore/QZEngineSettings.h"
+#include "interfaces/KestroCore/QZFileNaming.h"
 #include "interfaces/KestroCore/QZHTTPSupport.h"
 #include "interfaces/KestroCore/QZPathUtilities.h"
 #include "interfaces/KestroCore/QZPostprocessor.h"
@@ -205,7 +206,6 @@ void HTTPDirectDownloader::_startJob() {
         return;
     }
     QZDirectTransfer::Request request{.url = url()};
-    const auto md = metadata();
     {
         std::lock_guard lock(_mutex);
         request.cookieHeader = _cookieHeader;
@@ -220,9 +220,10 @@ void HTTPDirectDownloader::_startJob() {
             c->_completionJournal().record(uuid, file, bytes);
         }
     };
-    if (md.hasCustomTitle && md.title && !md.title->empty()) {
-        request.preferredName = md.title;
-    }
+    // The user's file-name template names the file; a title the user gave
+    // stands for its title token.
+    request.nameFile = [facts = qznaming::factsOf(*this, foundation::RunLoop::main().now())](
+                           const std::string& name) { return qznaming::fileName(facts, name); };
     request.keepsPartialOnFailure = qzsettings::keepsFilesOfFailedDownloads();
     // The speed limit holds for each download on its own.
     request.maxBytesPerSecond = qzsettings::throttleBytesPerSecond();

@@ -202,6 +202,32 @@ std::string QZPrefs::caseName(QZPostprocessingPreference value) {
     return "unknown(" + std::to_string(static_cast<std::int64_t>(value)) + ")";
 }
 
+std::string QZPrefs::localizedName(QZQualitySelectionPreference value) {
+    switch (value) {
+    case QZQualitySelectionPreference::best:
+        return Localized("Best Quality");
+    case QZQualitySelectionPreference::upTo4K:
+        return Localized("Up to 4K");
+    case QZQualitySelectionPreference::upTo1080p:
+        return Localized("Up to 1080p");
+    case QZQualitySelectionPreference::upTo720p:
+        return Localized("Up to 720p");
+    case QZQualitySelectionPreference::upTo480p:
+        return Localized("Up to 480p");
+    case QZQualitySelectionPreference::upTo360p:
+        return Localized("Up to 360p");
+    case QZQualitySelectionPreference::upTo240p:
+        return Localized("Up to 240p");
+    case QZQualitySelectionPreference::upTo144p:
+        return Localized("Up to 144p");
+    case QZQualitySelectionPreference::worst:
+        return Localized("Worst Quality");
+    case QZQualitySelectionPreference::custom:
+        return Localized("Custom Size");
+    }
+    return caseName(value);
+}
+
 std::string QZPrefs::caseName(QZQualitySelectionPreference value) {
     switch (value) {
     case QZQualitySelectionPreference::best:

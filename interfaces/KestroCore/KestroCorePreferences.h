@@ -362,6 +362,9 @@ bool confirmUser18YearsOrOlder(const std::optional<std::string>& downloadName = 
 [[nodiscard]] std::string caseName(AudioFormatPreference value);
 [[nodiscard]] std::string caseName(SubtitleDownloadMode value);
 
+// The title menus and pop-ups show for a quality choice ("Up to 1080p").
+[[nodiscard]] std::string localizedName(QZQualitySelectionPreference value);
+
 // The ten quality choices in the order menus list them.
 inline constexpr std::array<QZQualitySelectionPreference, 10> allQualitySelectionPreferences = {
     QZQualitySelectionPreference::best,      QZQualitySelectionPreference::upTo4K,

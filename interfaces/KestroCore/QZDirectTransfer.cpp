@@ -572,6 +572,9 @@ std::string QZDirectTransfer::chooseName() const {
             name = QZPathUtilities::safeFileName(name + "." + ext);
         }
     }
+    if (_request.nameFile) {
+        name = QZPathUtilities::safeFileName(_request.nameFile(name), name);
+    }
     return name;
 }
 

@@ -43,6 +43,10 @@ public:
         // Told, before each rename, which file the complete partial file is
         // about to become (so a kill right after leaves a trace of it).
         std::function<void(const std::filesystem::path& file, std::int64_t bytes)> willComplete{};
+        // Names the finished file from the name chosen for it (the server's,
+        // or the preferred one, with its extension); the answer is reduced
+        // to one safe component inside the folder again. Worker thread.
+        std::function<std::string(const std::string& name)> nameFile{};
     };
 
     struct Response {

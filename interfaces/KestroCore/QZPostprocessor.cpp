@@ -100,25 +100,16 @@ Step makeStep(const std::filesystem::path& input, const std::string& uniqueTag, 
     return step;
 }
 
-// The user's own script, run by /bin/sh with the file as its one argument
-// (never spliced into the script's text).
+// The user's own script, run as `/bin/sh -c SCRIPT sh FILE`: the file's path
+// is the script's "$1" and never part of its text, so no file name (quotes,
+// "$(...)", spaces) can change what runs.
 std::optional<std::filesystem::path>
-runCustomScript(const std::filesystem::path& input, const std::string& uniqueTag,
+runCustomScript(const std::filesystem::path& input,
                 const std::function<void(std::shared_ptr<foundation::Process>)>& launched, QZError& error) {
     const std::string script = QZPrefs::customPostprocssingShellScript;
-    // The runtime folder is the user's alone, so nobody can swap the script
-    // between writing and running it.
-    const auto scriptFile = foundation::folders::runtime() / ("kestro-postprocess-" + uniqueTag + ".sh");
-    try {
-        foundation::FileManager::defaultManager().writeAtomically(scriptFile, script, 0700);
-    } catch (const foundation::Error& e) {
-        error = QZError(QZError::ErrorType::postprocessingFailed,
-                        "The custom postprocessing script could not be prepared (" + e.description + ").");
-        return std::nullopt;
-    }
     auto process = std::make_shared<foundation::Process>();
     process->executablePath = "/bin/sh";
-    process->arguments = {scriptFile.string(), input.string()};
+    process->arguments = {"-c", script, "sh", input.string()};
     process->currentDirectory = input.parent_path();
     process->standardOutput = foundation::Process::Output::discard;
     try {
@@ -131,8 +122,6 @@ runCustomScript(const std::filesystem::path& input, const std::string& uniqueTag
     launched(process);
     process->waitUntilExit();
     launched(nullptr);
-    std::error_code ec;
-    std::filesystem::remove(scriptFile, ec);
     const auto result = process->result();
     if (!result.succeeded()) {
         error = QZError(QZError::ErrorType::postprocessingFailed,
@@ -180,7 +169,7 @@ convert(const std::filesystem::path& input, Target target, int audioFormat, cons
         return std::nullopt;
     }
     if (target == Target::custom) {
-        return runCustomScript(input, uniqueTag, launched, error);
+        return runCustomScript(input, launched, error);
     }
     std::string ext = input.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });

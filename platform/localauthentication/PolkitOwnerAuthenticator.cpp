@@ -1,41 +1,16 @@
 #include "platform/localauthentication/PolkitOwnerAuthenticator.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 
-#include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace localauthentication {
 
-namespace {
-
-// Field 22 of /proc/self/stat: when the process started, in clock ticks
-// since boot. The command name (field 2) may hold spaces and parentheses,
-// so counting starts after its closing parenthesis.
-std::string processStartTime() {
-    std::ifstream in("/proc/self/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto close = stat.rfind(')');
-    if (close == std::string::npos) {
-        return {};
-    }
-    std::istringstream fields(stat.substr(close + 1));
-    std::string field;
-    for (int index = 3; fields >> field; ++index) {
-        if (index == 22) {
-            return field;
-        }
-    }
-    return {};
-}
-
-} // namespace
-
 std::vector<std::string> PolkitOwnerAuthenticator::arguments() {
     std::string process = std::to_string(::getpid());
-    if (auto start = processStartTime(); !start.empty()) {
+    if (auto start = foundation::ProcessInfo::startTimeOfProcess(::getpid()); !start.empty()) {
         process += "," + start + "," + std::to_string(::getuid());
     }
     return {"--action-id", kActionIdentifier, "--process", process, "--allow-user-interaction"};

@@ -197,6 +197,42 @@ TEST_F(DirectDownloadTest, HostileContentDispositionStaysInsideTheFolder) {
     EXPECT_FALSE(std::filesystem::exists(downloadsPath().parent_path() / "evil.sh"));
 }
 
+TEST_F(DirectDownloadTest, TheFileNameTemplateNamesTheFileAndItsValuesStayInsideTheFolder) {
+    server.serveStatic("/media/videoplayback.bin", {.body = "payload"});
+    server.start();
+    struct Case {
+        const char* format;
+        std::optional<std::string> customTitle;
+        std::optional<std::string> artist;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"<__site__> - <__authors__> - <__title__>", "../../a/b", "/etc/x",
+         "127.0.0.1 - -etc-x - ..-..-a-b.bin"},
+        // Without a title of the user's the server's name is the title.
+        {"<__playlist_info_full__> - <__title__>", std::nullopt, std::nullopt, "videoplayback.bin"},
+        {"<__original_name__> (<__title__>)", "Mine.bin", std::nullopt, "videoplayback (Mine).bin"},
+        // A template that leaves nothing keeps the server's name.
+        {"<__upload_date__>", std::nullopt, std::nullopt, "videoplayback (2).bin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        QZPrefs::fileNameFormat = std::string(c.format);
+        auto d = HTTPDirectDownloader::make(url(server.url("/media/videoplayback.bin")));
+        auto md = d->metadata();
+        md.title = c.customTitle;
+        md.hasCustomTitle = c.customTitle.has_value();
+        md.artist = c.artist;
+        d->setMetadata(md);
+        controller->addDownloaders({d});
+        ASSERT_TRUE(waitUntilFinished(d));
+        ASSERT_FALSE(d->error()) << d->error()->text;
+        EXPECT_EQ(d->fileURL()->filePath(), downloadsPath() / c.expected);
+        EXPECT_EQ(testsupport::readFile(downloadsPath() / c.expected), "payload");
+    }
+    EXPECT_EQ(entries(downloadsPath()).size(), std::size(cases));
+}
+
 TEST_F(DirectDownloadTest, ExistingFilesAreNeverOverwritten) {
     testsupport::writeFile(downloadsPath() / "report.pdf", "mine");
     testsupport::writeFile(downloadsPath() / "report (2).pdf", "mine too");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 using Tokens = FileNameTokenizer::Tokens;
@@ -56,4 +57,43 @@ TEST(FileNameTokenizer, FileNameReplacesTokensAndKeepsLookAlikes) {
     for (const auto& c : cases) {
         EXPECT_EQ(FileNameTokenizer::fileName(c.format, value), c.expected) << c.format;
     }
+}
+
+TEST(FileNameTokenizer, SafeFileNameLeavesOutEmptyTokensAndKeepsValuesInOneComponent) {
+    std::map<Tokens, std::string> values = {
+        {Tokens::title, "My Video"},
+        {Tokens::site, "example.com"},
+        {Tokens::authors, "../../etc/x"},
+        {Tokens::showName, "a\\b\nc\x01"},
+    };
+    auto value = [&](Tokens token) {
+        auto it = values.find(token);
+        return it == values.end() ? std::string() : it->second;
+    };
+    struct Case {
+        const char* format;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // Outside a playlist the default template is the title alone.
+        {"<__playlist_info_full__> - <__title__>", "My Video"},
+        {"<__title__> - <__playlist_index__> - <__site__>", "My Video - example.com"},
+        {"<__duration__>_<__upload_date__> - <__title__> - ", "My Video"},
+        {"<__title__> by <__authors__>", "My Video by ..-..-etc-x"},
+        {"<__show_name__>", "a-b c"},
+        {"Clip <__title__>", "Clip My Video"},
+        {"<__title__ <__unknown__>", "<__title__ <__unknown__>"},
+        {"<__playlist_title__>", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileNameTokenizer::safeFileName(c.format, value), c.expected) << c.format;
+    }
+}
+
+TEST(FileNameTokenizer, AValidFormatHoldsTheTitleOrTheOriginalName) {
+    EXPECT_TRUE(FileNameTokenizer::isValidFormat("<__playlist_info_full__> - <__title__>"));
+    EXPECT_TRUE(FileNameTokenizer::isValidFormat("<__original_name__>"));
+    EXPECT_FALSE(FileNameTokenizer::isValidFormat("<__site__> - <__upload_date__>"));
+    EXPECT_FALSE(FileNameTokenizer::isValidFormat("<__title__"));
+    EXPECT_FALSE(FileNameTokenizer::isValidFormat(""));
 }

@@ -1,5 +1,6 @@
 #include "platform/foundation/Process.h"
 
+#include "platform/foundation/Bundle.h"
 #include "platform/foundation/RunLoop.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -276,4 +277,31 @@ TEST(ProcessTests, FindExecutableSearchesAbsoluteFoldersOnly) {
     auto found = foundation::findExecutable("kestro-tool", ":.:b");
     std::filesystem::current_path(previous);
     EXPECT_EQ(found, std::nullopt);
+}
+
+TEST(ProcessTests, StartTimesAreReadPastCommandNamesWithSpacesAndParentheses) {
+    auto isNumber = [](const std::string& text) {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    const std::string own = foundation::ProcessInfo::startTimeOfProcess(::getpid());
+    EXPECT_TRUE(isNumber(own)) << own;
+
+    // A name that would shift every field if it were split on spaces or cut
+    // at its first parenthesis.
+    TemporaryFolder folder;
+    const auto sleeper = folder / "a) 1 2 (b";
+    std::filesystem::copy_file("/bin/sleep", sleeper);
+    std::filesystem::permissions(sleeper, std::filesystem::perms::owner_all);
+    Process child;
+    child.executablePath = sleeper;
+    child.arguments = {"30"};
+    child.launch();
+    const std::string started = foundation::ProcessInfo::startTimeOfProcess(child.processIdentifier());
+    child.terminate();
+    child.waitUntilExit();
+    ASSERT_TRUE(isNumber(started)) << started;
+    EXPECT_GE(std::stoull(started), std::stoull(own));
+
+    EXPECT_EQ(foundation::ProcessInfo::startTimeOfProcess(child.processIdentifier()), "");
+    EXPECT_EQ(foundation::ProcessInfo::startTimeOfProcess(0), "");
 }

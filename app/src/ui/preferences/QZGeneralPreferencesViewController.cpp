@@ -17,25 +17,10 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <utility>
 
 namespace {
 
 constexpr double kWidth = 560;
-
-// The quality pop-up's items: the preference's raw value is the item's tag.
-constexpr std::pair<QZQualitySelectionPreference, const char*> kQualityItems[] = {
-    {QZQualitySelectionPreference::best, "Best Quality"},
-    {QZQualitySelectionPreference::upTo4K, "Up to 4K"},
-    {QZQualitySelectionPreference::upTo1080p, "Up to 1080p"},
-    {QZQualitySelectionPreference::upTo720p, "Up to 720p"},
-    {QZQualitySelectionPreference::upTo480p, "Up to 480p"},
-    {QZQualitySelectionPreference::upTo360p, "Up to 360p"},
-    {QZQualitySelectionPreference::upTo240p, "Up to 240p"},
-    {QZQualitySelectionPreference::upTo144p, "Up to 144p"},
-    {QZQualitySelectionPreference::worst, "Worst Quality"},
-    {QZQualitySelectionPreference::custom, "Custom Size"},
-};
 
 template <class T> void setHidden(const std::weak_ptr<T>& outlet, bool hidden) {
     if (auto view = outlet.lock()) {
@@ -81,8 +66,9 @@ void QZGeneralPreferencesViewController::loadView() {
     QZPaneLayout layout(kWidth);
 
     auto quality = named(std::make_shared<appkit::PopUpButton>(), "_qualityPreferencePopUpButton");
-    for (const auto& [value, title] : kQualityItems) {
-        quality->addItem(Localized(title))->setTag(static_cast<std::int64_t>(value));
+    // The preference's raw value is the item's tag.
+    for (const auto value : QZPrefs::allQualitySelectionPreferences) {
+        quality->addItem(QZPrefs::localizedName(value))->setTag(static_cast<std::int64_t>(value));
     }
     quality->setFrame({0, 0, 200, 26});
     quality->setTargetAction(self, "qualityPreferenceChanged:", &Self::qualityPreferenceChanged);
